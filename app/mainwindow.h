@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QMainWindow>
+
+class QTranslator;
+class Kegel;
+
+namespace Ui {
+class MainWindow;
+}
+
+/// The one main window: the cone view with its panels, the menus and the language switch.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    Kegel *kegelView() const { return kegel; }
+
+protected:
+    void changeEvent(QEvent *e) override;
+
+private Q_SLOTS:
+    void deutsch();
+    void englisch();
+    void beschreibung();
+
+private:
+    Ui::MainWindow *ui;
+    QTranslator *translator;
+    Kegel *kegel;
+};

@@ -1,0 +1,306 @@
+#include "view/detektor.h"
+#include "view/kegel.h"
+#include "view/randomsource.h"
+
+#include <QSignalSpy>
+#include <QWheelEvent>
+#include <QtTest>
+
+#include <memory>
+
+class TestKegel : public QObject
+{
+    Q_OBJECT
+
+private:
+    static void waitIdle(Kegel &kegel) { QTRY_VERIFY(!kegel.tickScheduled()); }
+    static qreal currentScale(const Kegel &kegel) { return kegel.transform().m11(); }
+    static QList<QPointF> positions(const Kegel &kegel)
+    {
+        QList<QPointF> list;
+        for (const detektor *d : kegel.detektoren())
+            list << d->pos();
+        return list;
+    }
+    static void sendWheel(Kegel &kegel, int delta)
+    {
+        const QPointF centre = kegel.viewport()->rect().center();
+        QWheelEvent event(centre, kegel.viewport()->mapToGlobal(centre), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(kegel.viewport(), &event);
+    }
+
+private Q_SLOTS:
+    void startPlacement();
+    void samePlacementsFromTheSameSeed();
+    void spaceBarPlacesAnew();
+    void burstOfMovesGivesOneTick();
+    void idleWithoutChange();
+    void panelInputWhilePendingIsDropped();
+    void panelInputMovesAndResizes_data();
+    void panelInputMovesAndResizes();
+    void zoomLimits_data();
+    void zoomLimits();
+    void mouseDrag_data();
+    void mouseDrag();
+};
+
+void TestKegel::startPlacement()
+{
+    RandomSource::seed(12345);
+    Kegel kegel;
+    QSignalSpy posat(&kegel, &Kegel::posat);
+    QSignalSpy posbr(&kegel, &Kegel::posbr);
+    QVERIFY(kegel.tickScheduled());
+
+    const QList<detektor *> d = kegel.detektoren();
+    for (int i = 0; i < 4; ++i) {
+        const QPointF end(i < 2 ? -200 : 200, 0);
+        QVERIFY(qAbs(d[i]->pos().x() - end.x()) < 1);
+        QVERIFY(qAbs(d[i]->pos().y()) < 1);
+        QCOMPARE(d[i]->areaSize(), QSizeF(30, 30));
+    }
+    QTRY_COMPARE(posat.count(), 1);
+    QCOMPARE(posbr.count(), 1);
+    QCOMPARE(posat.at(0).at(0).toRectF(), d[0]->sceneBoundingRect());
+    QCOMPARE(currentScale(kegel), 0.8);
+}
+
+void TestKegel::samePlacementsFromTheSameSeed()
+{
+    RandomSource::seed(4711);
+    Kegel first;
+    RandomSource::seed(4711);
+    Kegel second;
+    QCOMPARE(positions(first), positions(second));
+
+    RandomSource::seed(4712);
+    Kegel third;
+    QVERIFY(positions(third) != positions(first));
+}
+
+void TestKegel::spaceBarPlacesAnew()
+{
+    RandomSource::seed(99);
+    Kegel first;
+    waitIdle(first);
+    const QList<QPointF> before = positions(first);
+    QSignalSpy posat(&first, &Kegel::posat);
+    QTest::keyClick(&first, Qt::Key_Space);
+    const QList<QPointF> after = positions(first);
+    for (int i = 0; i < 4; ++i)
+        QVERIFY(after[i] != before[i]);
+    waitIdle(first);
+    QCOMPARE(posat.count(), 1);
+
+    // The same seed replays the same start placement and the same space-bar placement.
+    RandomSource::seed(99);
+    Kegel second;
+    QCOMPARE(positions(second), before);
+    QTest::keyClick(&second, Qt::Key_Space);
+    QCOMPARE(positions(second), after);
+}
+
+void TestKegel::burstOfMovesGivesOneTick()
+{
+    Kegel kegel;
+    waitIdle(kegel);
+    QList<std::shared_ptr<QSignalSpy>> spies;
+    for (auto signal : {&Kegel::posat, &Kegel::posar, &Kegel::posbt, &Kegel::posbr})
+        spies << std::make_shared<QSignalSpy>(&kegel, signal);
+
+    detektor *at = kegel.detektoren().at(0);
+    detektor *bt = kegel.detektoren().at(2);
+    for (int step = 0; step < 20; ++step) {
+        at->setPos(-150 + step, 10);
+        bt->setPos(150 - step, -10);
+    }
+    kegel.zufallsposition();
+    at->setPos(-120, 30);
+    waitIdle(kegel);
+    QTest::qWait(100);
+
+    for (const auto &spy : spies)
+        QCOMPARE(spy->count(), 1);
+    QCOMPARE(spies[0]->at(0).at(0).toRectF(), QRectF(-135, 15, 30, 30));
+}
+
+void TestKegel::idleWithoutChange()
+{
+    Kegel kegel;
+    waitIdle(kegel);
+    QSignalSpy posat(&kegel, &Kegel::posat);
+    QSignalSpy fehler(&kegel, &Kegel::fehler);
+    QTest::qWait(150);
+    QVERIFY(!kegel.tickScheduled());
+    QCOMPARE(posat.count(), 0);
+    QCOMPARE(fehler.count(), 0);
+
+    // Moving a detector onto the place it has sends no change and schedules nothing.
+    detektor *ar = kegel.detektoren().at(1);
+    ar->setPos(ar->pos());
+    QVERIFY(!kegel.tickScheduled());
+}
+
+void TestKegel::panelInputWhilePendingIsDropped()
+{
+    Kegel kegel;
+    waitIdle(kegel);
+    detektor *at = kegel.detektoren().at(0);
+    detektor *br = kegel.detektoren().at(3);
+    br->setPos(190, 5);
+    QVERIFY(kegel.tickScheduled());
+
+    const QPointF before = at->pos();
+    kegel.nposat(QRectF(-100, 20, 40, 40));
+    kegel.nposbr(QRectF(100, 20, 20, 20));
+    QCOMPARE(at->pos(), before);
+    QCOMPARE(at->areaSize(), QSizeF(30, 30));
+    QCOMPARE(br->pos(), QPointF(190, 5));
+    QCOMPARE(br->areaSize(), QSizeF(30, 30));
+}
+
+void TestKegel::panelInputMovesAndResizes_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QRectF>("input");
+    QTest::addColumn<QRectF>("reported");
+    QTest::addColumn<bool>("outOfRange");
+
+    QTest::newRow("at resized") << 0 << QRectF(-100, 20, 40, 40) << QRectF(-120, 0, 40, 40)
+                                << false;
+    QTest::newRow("bt across the line")
+        << 2 << QRectF(5, 0, 30, 30) << QRectF(0.1, -15, 30, 30) << true;
+    QTest::newRow("ar unchanged") << 1 << QRectF() << QRectF() << false;
+}
+
+void TestKegel::panelInputMovesAndResizes()
+{
+    QFETCH(int, index);
+    QFETCH(QRectF, input);
+    QFETCH(QRectF, reported);
+    QFETCH(bool, outOfRange);
+
+    Kegel kegel;
+    waitIdle(kegel);
+    detektor *d = kegel.detektoren().at(index);
+    if (input.isNull()) {
+        // The panel sending what the detector already has still schedules a tick.
+        input = QRectF(d->pos(), d->areaSize());
+        reported = d->sceneBoundingRect();
+    }
+    QList<std::shared_ptr<QSignalSpy>> spies;
+    for (auto signal : {&Kegel::posat, &Kegel::posar, &Kegel::posbt, &Kegel::posbr})
+        spies << std::make_shared<QSignalSpy>(&kegel, signal);
+    QSignalSpy fehler(&kegel, &Kegel::fehler);
+
+    QMetaObject::invokeMethod(
+        &kegel, QByteArray("npos" + QByteArray("atarbtbr").mid(index * 2, 2)).constData(),
+        Q_ARG(QRectF, input));
+    QVERIFY(kegel.tickScheduled());
+    waitIdle(kegel);
+
+    QCOMPARE(spies[index]->count(), 1);
+    const QRectF got = spies[index]->at(0).at(0).toRectF();
+    QVERIFY2(qAbs(got.x() - reported.x()) < 1e-9 && qAbs(got.y() - reported.y()) < 1e-9
+                 && got.size() == reported.size(),
+             qPrintable(QStringLiteral("%1 %2 %3 %4")
+                            .arg(got.x())
+                            .arg(got.y())
+                            .arg(got.width())
+                            .arg(got.height())));
+    bool sawMessage = false;
+    for (const auto &args : fehler)
+        sawMessage |= args.at(0).toString().contains(QStringLiteral("außerhalb"));
+    QCOMPARE(sawMessage, outOfRange);
+}
+
+void TestKegel::zoomLimits_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<int>("acceptedSteps");
+
+    QTest::newRow("plus key") << QStringLiteral("+") << 17;
+    QTest::newRow("minus key") << QStringLiteral("-") << 7;
+    QTest::newRow("wheel towards the user") << QStringLiteral("wheel-in") << 9;
+}
+
+void TestKegel::zoomLimits()
+{
+    QFETCH(QString, input);
+    QFETCH(int, acceptedSteps);
+
+    Kegel kegel;
+    kegel.resize(600, 600);
+    auto step = [&] {
+        if (input == QLatin1String("+"))
+            QTest::keyClick(&kegel, Qt::Key_Plus);
+        else if (input == QLatin1String("-"))
+            QTest::keyClick(&kegel, Qt::Key_Minus);
+        else
+            sendWheel(kegel, input == QLatin1String("wheel-in") ? -120 : 120);
+    };
+
+    int accepted = 0;
+    for (int i = 0; i < 40; ++i) {
+        const qreal before = currentScale(kegel);
+        step();
+        if (currentScale(kegel) == before)
+            break;
+        ++accepted;
+    }
+    QCOMPARE(accepted, acceptedSteps);
+    QVERIFY(currentScale(kegel) >= 0.2 && currentScale(kegel) <= 20);
+    const qreal atLimit = currentScale(kegel);
+    step();
+    QCOMPARE(currentScale(kegel), atLimit);
+}
+
+void TestKegel::mouseDrag_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QPointF>("dropAt");
+    QTest::addColumn<QPointF>("endsAt");
+
+    QTest::newRow("within Alice's half") << 0 << QPointF(-120, 40) << QPointF(-120, 40);
+    QTest::newRow("Alice across the line") << 1 << QPointF(60, -30) << QPointF(-15.1, -30);
+    QTest::newRow("Bob across the line") << 3 << QPointF(-150, 10) << QPointF(15.1, 10);
+}
+
+void TestKegel::mouseDrag()
+{
+    QFETCH(int, index);
+    QFETCH(QPointF, dropAt);
+    QFETCH(QPointF, endsAt);
+
+    Kegel kegel;
+    kegel.resize(700, 700);
+    kegel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&kegel));
+    waitIdle(kegel);
+
+    // Put the detector somewhere no other one lies, on a whole pixel.
+    detektor *d = kegel.detektoren().at(index);
+    const QPointF start(d->pos().x(), index % 2 == 0 ? 100 : -100);
+    d->setPos(kegel.mapToScene(kegel.mapFromScene(start)));
+    waitIdle(kegel);
+
+    const QPointF startPos = d->pos();
+    const QPoint from = kegel.mapFromScene(startPos);
+    const QPoint to = kegel.mapFromScene(dropAt);
+    QTest::mousePress(kegel.viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    for (int i = 1; i <= 10; ++i)
+        QTest::mouseMove(kegel.viewport(), from + (to - from) * i / 10);
+    QTest::mouseRelease(kegel.viewport(), Qt::LeftButton, Qt::NoModifier, to);
+    waitIdle(kegel);
+
+    // The item moves by the scene distance the mouse travelled; a pushed-back one keeps its y.
+    const QPointF dropped = startPos + kegel.mapToScene(to) - kegel.mapToScene(from);
+    const QPointF expected = endsAt == dropAt ? dropped : QPointF(endsAt.x(), dropped.y());
+    QVERIFY2(qAbs(d->pos().x() - expected.x()) < 1e-9 && qAbs(d->pos().y() - expected.y()) < 1e-9,
+             qPrintable(QStringLiteral("%1, %2").arg(d->pos().x()).arg(d->pos().y())));
+    QVERIFY(qAbs(d->pos().y() - endsAt.y()) < 2);
+}
+
+QTEST_MAIN(TestKegel)
+#include "tst_kegel.moc"

@@ -1,0 +1,95 @@
+#include "view/detektor.h"
+
+#include "view/fuzzycompare.h"
+#include "view/kegel.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+// A corrected detector ends this far short of the centre line.
+constexpr qreal abstandZurMitte = 0.1;
+} // namespace
+
+detektor::detektor(Kegel *kegel, const QColor &farbe, const QString &seite,
+                   const QString &bezeichnung)
+    : ziel(0, 0), kegel(kegel), farbe(farbe), seite(seite), groesse(30, 30)
+{
+    // Qt 6 reports position changes only to items that ask for them.
+    setFlags(ItemIsMovable | ItemSendsGeometryChanges);
+    setCacheMode(DeviceCoordinateCache);
+    setZValue(1);
+    setToolTip(bezeichnung);
+}
+
+QRectF detektor::boundingRect() const
+{
+    return QRectF(-groesse.width() / 2, -groesse.height() / 2, groesse.width(), groesse.height());
+}
+
+QPainterPath detektor::shape() const
+{
+    QPainterPath path;
+    path.addRect(boundingRect());
+    return path;
+}
+
+void detektor::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    painter->setBrush(QBrush(farbe));
+    painter->setPen(QPen(Qt::black, 0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    painter->drawRect(boundingRect());
+    painter->drawRect(QRect(-1, -1, 3, 3));
+}
+
+bool detektor::uebernehmen()
+{
+    if (fuzzyEqual(ziel, pos()))
+        return false;
+    setPos(ziel);
+    return true;
+}
+
+void detektor::setGroesse(qreal breite, qreal hoehe)
+{
+    setVisible(false);
+    prepareGeometryChange();
+    groesse = QSizeF(breite, hoehe);
+    setVisible(true);
+    update();
+}
+
+void detektor::mousePressEvent(QGraphicsSceneMouseEvent *event)
+{
+    update();
+    QGraphicsItem::mousePressEvent(event);
+}
+
+void detektor::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
+{
+    update();
+    QGraphicsItem::mouseReleaseEvent(event);
+}
+
+QVariant detektor::itemChange(GraphicsItemChange change, const QVariant &value)
+{
+    if (change == ItemPositionHasChanged) {
+        const QPointF p = pos();
+        const qreal halbeBreite = groesse.width() / 2;
+        bool ausserhalb = false;
+        if (seite == QLatin1String("l")) {
+            ausserhalb = p.x() + halbeBreite > 0;
+            ziel = ausserhalb ? QPointF(-halbeBreite - abstandZurMitte, p.y()) : p;
+        } else if (seite == QLatin1String("r")) {
+            ausserhalb = p.x() - halbeBreite < 0;
+            ziel = ausserhalb ? QPointF(halbeBreite + abstandZurMitte, p.y()) : p;
+        }
+        if (ausserhalb)
+            kegel->meldung(
+                QCoreApplication::translate("QObject", "%1 außerhalb des erlaubten Bereiches")
+                    .arg(toolTip()));
+        kegel->aktualisieren();
+    }
+    return QGraphicsItem::itemChange(change, value);
+}

@@ -1,0 +1,218 @@
+#include "view/kegel.h"
+
+#include "view/detektor.h"
+#include "view/farben.h"
+#include "view/randomsource.h"
+
+#include <QEvent>
+#include <QGraphicsScene>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace {
+constexpr int tickIntervalMs = 40;
+constexpr qreal startScale = 0.8;
+constexpr qreal minScale = 0.2;
+constexpr qreal maxScale = 20.0;
+constexpr qreal keyZoomStep = 1.2;
+constexpr qreal ringRadius = 200.0;
+} // namespace
+
+Kegel::Kegel(QWidget *parent) : QGraphicsView(parent)
+{
+    auto *szene = new QGraphicsScene(this);
+    szene->setItemIndexMethod(QGraphicsScene::NoIndex);
+    szene->setSceneRect(-400, -400, 800, 800);
+    setScene(szene);
+
+    setCacheMode(CacheBackground);
+    setViewportUpdateMode(BoundingRectViewportUpdate);
+    setRenderHint(QPainter::Antialiasing);
+    setTransformationAnchor(AnchorUnderMouse);
+    setResizeAnchor(AnchorViewCenter);
+
+    at = new detektor(this, farbeAt, QStringLiteral("l"), tr("Alice Transmittiert"));
+    ar = new detektor(this, farbeAr, QStringLiteral("l"), tr("Alice Reflektiert"));
+    bt = new detektor(this, farbeBt, QStringLiteral("r"), tr("Bob Transmittiert"));
+    br = new detektor(this, farbeBr, QStringLiteral("r"), tr("Bob Reflektiert"));
+
+    // The moves already schedule the first tick; it runs once the event loop does.
+    zufallsposition();
+
+    for (detektor *d : detektoren())
+        szene->addItem(d);
+
+    scale(startScale, startScale);
+    setMinimumSize(400, 400);
+    ausstehend = false;
+}
+
+QList<detektor *> Kegel::detektoren() const
+{
+    return {at, ar, bt, br};
+}
+
+void Kegel::meldung(const QString &text)
+{
+    Q_EMIT fehler(text);
+}
+
+void Kegel::aktualisieren()
+{
+    if (timerId != 0)
+        return;
+    planeTick();
+}
+
+void Kegel::planeTick()
+{
+    ausstehend = true;
+    timerId = startTimer(tickIntervalMs);
+}
+
+void Kegel::zufallsposition()
+{
+    for (detektor *d : detektoren()) {
+        const qreal mitteX = d == at || d == ar ? -ringRadius : ringRadius;
+        const double d1 = RandomSource::fraction();
+        const double d2 = RandomSource::fraction();
+        const double d3 = RandomSource::fraction();
+        const double d4 = RandomSource::fraction();
+        const qreal x = d1 >= 0.5 ? mitteX + d3 : mitteX - d3;
+        const qreal y = d2 >= 0.5 ? d4 : -d4;
+        d->setPos(x, y);
+    }
+}
+
+void Kegel::skalieren(qreal faktor)
+{
+    const qreal neu = transform().scale(faktor, faktor).mapRect(QRectF(0, 0, 1, 1)).width();
+    if (neu < minScale || neu > maxScale)
+        return;
+    scale(faktor, faktor);
+}
+
+void Kegel::berechnung()
+{}
+
+void Kegel::nposat(QRectF size)
+{
+    uebernehmeEingabe(at, size);
+}
+
+void Kegel::nposar(QRectF size)
+{
+    uebernehmeEingabe(ar, size);
+}
+
+void Kegel::nposbt(QRectF size)
+{
+    uebernehmeEingabe(bt, size);
+}
+
+void Kegel::nposbr(QRectF size)
+{
+    uebernehmeEingabe(br, size);
+}
+
+// The panel's rectangle carries the new centre in x and y and the new size.
+void Kegel::uebernehmeEingabe(detektor *d, const QRectF &eingabe)
+{
+    if (ausstehend)
+        return;
+    d->setGroesse(eingabe.width(), eingabe.height());
+    d->setPos(eingabe.x(), eingabe.y());
+    if (timerId == 0)
+        planeTick();
+}
+
+void Kegel::timerEvent(QTimerEvent *)
+{
+    at->uebernehmen();
+    Q_EMIT posat(at->sceneBoundingRect());
+    ar->uebernehmen();
+    Q_EMIT posar(ar->sceneBoundingRect());
+    bt->uebernehmen();
+    Q_EMIT posbt(bt->sceneBoundingRect());
+    br->uebernehmen();
+    Q_EMIT posbr(br->sceneBoundingRect());
+
+    berechnung();
+
+    killTimer(timerId);
+    timerId = 0;
+    ausstehend = false;
+}
+
+void Kegel::wheelEvent(QWheelEvent *event)
+{
+    skalieren(std::pow(2.0, -event->angleDelta().y() / 240.0));
+}
+
+void Kegel::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Plus:
+        skalieren(keyZoomStep);
+        break;
+    case Qt::Key_Minus:
+        skalieren(1 / keyZoomStep);
+        break;
+    case Qt::Key_Space:
+        zufallsposition();
+        break;
+    default:
+        QGraphicsView::keyPressEvent(event);
+    }
+}
+
+void Kegel::changeEvent(QEvent *event)
+{
+    QGraphicsView::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        beschrifteDetektoren();
+}
+
+void Kegel::beschrifteDetektoren()
+{
+    at->setToolTip(tr("Alice Transmittiert"));
+    ar->setToolTip(tr("Alice Reflektiert"));
+    bt->setToolTip(tr("Bob Transmittiert"));
+    br->setToolTip(tr("Bob Reflektiert"));
+}
+
+void Kegel::drawBackground(QPainter *painter, const QRectF &rect)
+{
+    // The background cache paints with a fresh painter that does not carry the view's hints.
+    painter->setRenderHint(QPainter::Antialiasing);
+
+    const QRectF s = sceneRect();
+    const QRectF schattenRechts(s.right(), s.top() + 5, 5, s.height());
+    const QRectF schattenUnten(s.left() + 5, s.bottom(), s.width(), 5);
+    if (schattenRechts.intersects(rect) || schattenRechts.contains(rect))
+        painter->fillRect(schattenRechts, Qt::darkGray);
+    if (schattenUnten.intersects(rect) || schattenUnten.contains(rect))
+        painter->fillRect(schattenUnten, Qt::darkGray);
+
+    painter->fillRect(rect.intersected(s), Qt::lightGray);
+    painter->setPen(QPen(Qt::black, 0));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(s);
+
+    // The pump beam's spot on the axis.
+    painter->setPen(QPen(Qt::black, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    painter->setBrush(Qt::blue);
+    painter->drawEllipse(QRectF(-40, -40, 80, 80));
+
+    // The cone's ring, radii 185 to 215.
+    painter->setPen(QPen(Qt::black, 30));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawEllipse(QRectF(-ringRadius, -ringRadius, 2 * ringRadius, 2 * ringRadius));
+
+    painter->setPen(QPen(Qt::red, 3));
+    painter->drawLine(QPointF(s.left(), 0.5), QPointF(s.right(), 0.5));
+    painter->drawLine(QPointF(0.5, s.top()), QPointF(0.5, s.bottom()));
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QGraphicsView>
+#include <QList>
+#include <QRectF>
+#include <QString>
+
+class detektor;
+
+/// The cross-section of the down-conversion cone with the four detectors. Every change is
+/// gathered into one 40 ms update tick that reports the detectors and runs the computation.
+class Kegel : public QGraphicsView
+{
+    Q_OBJECT
+
+public:
+    explicit Kegel(QWidget *parent = nullptr);
+
+    /// Passes a detector's error text on to the results.
+    void meldung(const QString &text);
+    /// Schedules the next update tick unless one is already scheduled.
+    void aktualisieren();
+    void zufallsposition();
+    void skalieren(qreal faktor);
+    void berechnung();
+
+    /// at, ar, bt, br, in this order.
+    QList<detektor *> detektoren() const;
+    bool tickScheduled() const { return timerId != 0; }
+
+Q_SIGNALS:
+    void posat(QRectF size);
+    void posar(QRectF size);
+    void posbt(QRectF size);
+    void posbr(QRectF size);
+    void uat(QString wert);
+    void uar(QString wert);
+    void uatar(QString wert);
+    void ubt(QString wert);
+    void ubr(QString wert);
+    void ubtbr(QString wert);
+    void enn(QString wert);
+    void ene(QString wert);
+    void een(QString wert);
+    void eee(QString wert);
+    void kfaktor(QString wert);
+    void fehler(QString fehler);
+
+public Q_SLOTS:
+    void nposat(QRectF size);
+    void nposar(QRectF size);
+    void nposbt(QRectF size);
+    void nposbr(QRectF size);
+
+protected:
+    void timerEvent(QTimerEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void drawBackground(QPainter *painter, const QRectF &rect) override;
+
+private:
+    void uebernehmeEingabe(detektor *d, const QRectF &eingabe);
+    void beschrifteDetektoren();
+    void planeTick();
+
+    int timerId = 0;
+    detektor *at = nullptr;
+    detektor *ar = nullptr;
+    detektor *bt = nullptr;
+    detektor *br = nullptr;
+    bool ausstehend = false;
+};
