@@ -1,10 +1,15 @@
 # The two commands of the README: `make run` and `make test`. Both install what is missing on a
 # Debian 12 machine, configure and build into build/, then start the program or run the tests.
+# `make package` builds the Debian package, `make package-check` checks it, and `make screenshot`
+# renews docs/screenshot.png.
 
-# The one list of Debian packages the project needs to build, test and run.
+# The one list of Debian packages the project needs to build, test, package and run.
 PACKAGES := build-essential cmake ninja-build pkg-config \
 	qt6-base-dev qt6-tools-dev qt6-l10n-tools libgl-dev fonts-dejavu-core \
-	libbenchmark-dev
+	libbenchmark-dev libqt6svg6 desktop-file-utils appstream dpkg-dev
+
+# Only `make screenshot` needs these: a virtual X screen, a window manager and a screen grabber.
+SCREENSHOT_PACKAGES := xvfb openbox x11-utils imagemagick
 
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
@@ -12,14 +17,17 @@ CMAKE_FLAGS ?=
 
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
-.PHONY: all deps configure build run test clean
+# The application id is set once, in CMakeLists.txt.
+APP_ID := $(shell sed -n 's/^set(KFAKTOR_APP_ID \(.*\))$$/\1/p' CMakeLists.txt)
+
+.PHONY: all deps screenshot-deps configure build run test package package-check screenshot clean
 
 all: build
 
-# Installs only what is missing, so a prepared machine never touches apt.
-deps:
+# Installs only what is missing from the list $(1), so a prepared machine never touches apt.
+define install_missing
 	@missing=""; \
-	for p in $(PACKAGES); do \
+	for p in $(1); do \
 		dpkg-query -W -f='$${Status}' "$$p" 2>/dev/null | grep -q 'ok installed' || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -27,6 +35,13 @@ deps:
 		$(SUDO) apt-get update -q && \
 		$(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $$missing; \
 	fi
+endef
+
+deps:
+	$(call install_missing,$(PACKAGES))
+
+screenshot-deps:
+	$(call install_missing,$(SCREENSHOT_PACKAGES))
 
 configure: deps
 	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS)
@@ -39,6 +54,17 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure
+
+# The Debian package lands in $(BUILD_DIR), named kfaktor_<version>_<arch>.deb.
+package: build
+	rm -f $(BUILD_DIR)/*.deb
+	cmake --build $(BUILD_DIR) --target package
+
+package-check: package
+	packaging/check_deb.sh $(BUILD_DIR)/kfaktor_*.deb $(APP_ID) kfaktor
+
+screenshot: build screenshot-deps
+	packaging/screenshot.sh $(BUILD_DIR)/kfaktor docs/screenshot.png
 
 clean:
 	rm -rf $(BUILD_DIR)
