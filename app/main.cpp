@@ -9,7 +9,6 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kfaktor"));
-    QApplication::setApplicationDisplayName(QStringLiteral("K-Factor"));
     QApplication::setApplicationVersion(QStringLiteral(KFAKTOR_VERSION));
     // Wayland compositors and task bars find the installed desktop entry and its icon by this id.
     QGuiApplication::setDesktopFileName(QStringLiteral(KFAKTOR_APP_ID));
