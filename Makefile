@@ -1,5 +1,6 @@
-# The two commands of the README: `make run` and `make test`. Both install what is missing on a
-# Debian 12 machine, configure and build into build/, then start the program or run the tests.
+# The commands of the README: `make run`, `make test` and `make bench`. Each installs what is
+# missing on a Debian 12 machine, configures and builds into build/, then starts the program, runs
+# the tests or runs the benchmarks.
 
 # The one list of Debian packages the project needs to build, test and run.
 PACKAGES := build-essential cmake ninja-build pkg-config \
@@ -12,7 +13,7 @@ CMAKE_FLAGS ?=
 
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
-.PHONY: all deps configure build run test clean
+.PHONY: all deps configure build run test bench clean
 
 all: build
 
@@ -39,6 +40,9 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure
+
+bench: build
+	QT_QPA_PLATFORM=offscreen ./$(BUILD_DIR)/bench/bench_kfactor
 
 clean:
 	rm -rf $(BUILD_DIR)
