@@ -1,7 +1,7 @@
-# The two commands of the README: `make run` and `make test`. Both install what is missing on a
-# Debian 12 machine, configure and build into build/, then start the program or run the tests.
-# `make package` builds the Debian package, `make package-check` checks it, and `make screenshot`
-# renews docs/screenshot.png.
+# The commands of the README: `make run`, `make test` and `make bench`. Each installs what is
+# missing on a Debian 12 machine, configures and builds into build/, then starts the program, runs
+# the tests or runs the benchmarks. `make package` builds the Debian package, `make package-check`
+# checks it, and `make screenshot` renews docs/screenshot.png.
 
 # The one list of Debian packages the project needs to build, test, package and run.
 PACKAGES := build-essential cmake ninja-build pkg-config \
@@ -20,7 +20,7 @@ SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 # The application id is set once, in CMakeLists.txt.
 APP_ID := $(shell sed -n 's/^set(KFAKTOR_APP_ID \(.*\))$$/\1/p' CMakeLists.txt)
 
-.PHONY: all deps screenshot-deps configure build run test package package-check screenshot clean
+.PHONY: all deps screenshot-deps configure build run test package package-check screenshot bench clean
 
 all: build
 
@@ -65,6 +65,9 @@ package-check: package
 
 screenshot: build screenshot-deps
 	packaging/screenshot.sh $(BUILD_DIR)/kfaktor docs/screenshot.png
+
+bench: build
+	QT_QPA_PLATFORM=offscreen ./$(BUILD_DIR)/bench/bench_kfactor
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -65,10 +65,11 @@ void TestDetektor::rangeRule()
 
     QCOMPARE(d->pos(), endsAt);
     QCOMPARE(d->target(), endsAt);
+    // Only the detector's own text: the tick's computation may add a message of its own.
     const QStringList texts = [&] {
         QStringList list;
         for (const auto &args : fehler)
-            if (!args.at(0).toString().isEmpty())
+            if (args.at(0).toString().endsWith(QLatin1String("des erlaubten Bereiches")))
                 list << args.at(0).toString();
         return list;
     }();

@@ -96,7 +96,76 @@ void Kegel::skalieren(qreal faktor)
 }
 
 void Kegel::berechnung()
-{}
+{
+    Q_EMIT fehler(QString());
+    const KFactorCalculation::Result r =
+        KFactorCalculation::compute(at->sceneBoundingRect(), ar->sceneBoundingRect(),
+                                    bt->sceneBoundingRect(), br->sceneBoundingRect());
+
+    // The overlap shares are shown whatever the checks say.
+    Q_EMIT uat(prozent(r.uat));
+    Q_EMIT uar(prozent(r.uar));
+    Q_EMIT uatar(prozent(r.uatar));
+    Q_EMIT ubt(prozent(r.ubt));
+    Q_EMIT ubr(prozent(r.ubr));
+    Q_EMIT ubtbr(prozent(r.ubtbr));
+
+    if (!r.jointComputed()) {
+        Q_EMIT fehler(fehlertext(r.verdict));
+        loescheErgebnis();
+        return;
+    }
+    Q_EMIT enn(prozent(r.p00));
+    Q_EMIT ene(prozent(r.p01));
+    Q_EMIT een(prozent(r.p10));
+    Q_EMIT eee(prozent(r.p11));
+
+    if (r.verdict != KFactorCalculation::Verdict::Ok) {
+        Q_EMIT fehler(fehlertext(r.verdict));
+        loescheErgebnis();
+        return;
+    }
+    Q_EMIT kfaktor(prozent(r.k));
+}
+
+void Kegel::loescheErgebnis()
+{
+    Q_EMIT enn(QString());
+    Q_EMIT ene(QString());
+    Q_EMIT een(QString());
+    Q_EMIT eee(QString());
+    Q_EMIT kfaktor(QString());
+}
+
+QString Kegel::prozent(double v)
+{
+    return KFactorCalculation::prozent(v);
+}
+
+// Written out one by one so that lupdate finds every message.
+QString Kegel::fehlertext(KFactorCalculation::Verdict verdict)
+{
+    using Verdict = KFactorCalculation::Verdict;
+    switch (verdict) {
+    case Verdict::Ok:
+        break;
+    case Verdict::AreasDiffer:
+        return tr("Überdeckungs Flächen sind unterschiedlich groß");
+    case Verdict::AliceNoOverlap:
+        return tr("Strahlteilerverhältnis bei Alice nicht einstellbar (Kein Überlapp)");
+    case Verdict::BobNoOverlap:
+        return tr("Strahlteilerverhältnis bei Bob nicht einstellbar (Kein Überlapp)");
+    case Verdict::AliceScaling:
+        return tr("Skalierunsfaktor bei Alice außerhalb des zulässigen Bereiches");
+    case Verdict::BobScaling:
+        return tr("Skalierunsfaktor bei Bob außerhalb des zulässigen Bereiches");
+    case Verdict::SumNotOne:
+        return tr("Summe (0-0)+(0-1)+(1-0)+(1-1) ungleich Eins");
+    case Verdict::KOutOfRange:
+        return tr("K-Faktor außderhalb [-1;1]");
+    }
+    return QString();
+}
 
 void Kegel::nposat(QRectF size)
 {
@@ -130,6 +199,12 @@ void Kegel::uebernehmeEingabe(detektor *d, const QRectF &eingabe)
 }
 
 void Kegel::timerEvent(QTimerEvent *)
+{
+    tick();
+}
+
+// Also runs without a scheduled timer: killTimer(0) does nothing.
+void Kegel::tick()
 {
     at->uebernehmen();
     Q_EMIT posat(at->sceneBoundingRect());

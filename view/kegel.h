@@ -1,5 +1,7 @@
 #pragma once
 
+#include "view/kfactorcalculation.h"
+
 #include <QGraphicsView>
 #include <QList>
 #include <QRectF>
@@ -22,7 +24,15 @@ public:
     void aktualisieren();
     void zufallsposition();
     void skalieren(qreal faktor);
+    /// Computes the overlaps, joint probabilities and K-factor of the current placement and
+    /// sends them as percent texts, or the first failed check's message.
     void berechnung();
+    /// Clears the joint probabilities and the K-factor.
+    void loescheErgebnis();
+    /// The update tick's work: apply pending corrections, report the detectors, compute.
+    void tick();
+
+    static QString prozent(double v);
 
     /// at, ar, bt, br, in this order.
     QList<detektor *> detektoren() const;
@@ -63,6 +73,7 @@ private:
     void uebernehmeEingabe(detektor *d, const QRectF &eingabe);
     void beschrifteDetektoren();
     void planeTick();
+    static QString fehlertext(KFactorCalculation::Verdict verdict);
 
     int timerId = 0;
     detektor *at = nullptr;

@@ -1,0 +1,115 @@
+#include "view/detektor.h"
+#include "view/kegel.h"
+#include "view/kfactorcalculation.h"
+
+#include <QApplication>
+#include <QRandomGenerator>
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <vector>
+
+namespace {
+
+using Placement = std::array<QRectF, 4>;
+
+/// Seeded placements with fractional centres and every detector size, so that all checks and
+/// both the passing and the failing paths are taken.
+std::vector<Placement> placements()
+{
+    QRandomGenerator random(2024);
+    const double sides[] = {20, 25, 30, 35, 40};
+    std::vector<Placement> list;
+    for (int n = 0; n < 1024; ++n) {
+        const double spread = 6 + random.generateDouble() * 20;
+        Placement p;
+        for (int i = 0; i < 4; ++i) {
+            const double side = sides[random.bounded(5)];
+            const double x = (i < 2 ? -100 : 100) + (random.generateDouble() * 2 - 1) * spread;
+            const double y = (random.generateDouble() * 2 - 1) * spread;
+            p[i] = QRectF(x - side / 2, y - side / 2, side, side);
+        }
+        list.push_back(p);
+    }
+    return list;
+}
+
+/// Receives every text the view sends, as the results panel would.
+void connectSink(Kegel &kegel, QString &last)
+{
+    for (auto signal :
+         {&Kegel::uat, &Kegel::uar, &Kegel::uatar, &Kegel::ubt, &Kegel::ubr, &Kegel::ubtbr,
+          &Kegel::enn, &Kegel::ene, &Kegel::een, &Kegel::eee, &Kegel::kfaktor, &Kegel::fehler})
+        QObject::connect(&kegel, signal, &kegel, [&last](const QString &text) { last = text; });
+    for (auto signal : {&Kegel::posat, &Kegel::posar, &Kegel::posbt, &Kegel::posbr})
+        QObject::connect(&kegel, signal, &kegel,
+                         [&last](QRectF r) { last = QString::number(r.x()); });
+}
+
+} // namespace
+
+// The arithmetic alone: four rectangles in, shares, factors, probabilities and verdict out.
+static void computation(benchmark::State &state)
+{
+    const std::vector<Placement> list = placements();
+    size_t n = 0;
+    for (auto _ : state) {
+        const Placement &p = list[n++ % list.size()];
+        auto result = KFactorCalculation::compute(p[0], p[1], p[2], p[3]);
+        benchmark::DoNotOptimize(result);
+    }
+}
+BENCHMARK(computation);
+
+// The computation with its percent texts, as Kegel::berechnung sends them.
+static void computationWithTexts(benchmark::State &state)
+{
+    const std::vector<Placement> list = placements();
+    size_t n = 0;
+    for (auto _ : state) {
+        const Placement &p = list[n++ % list.size()];
+        const auto r = KFactorCalculation::compute(p[0], p[1], p[2], p[3]);
+        for (double v :
+             {r.uat, r.uar, r.uatar, r.ubt, r.ubr, r.ubtbr, r.p00, r.p01, r.p10, r.p11, r.k}) {
+            QString text = KFactorCalculation::prozent(v);
+            benchmark::DoNotOptimize(text);
+        }
+    }
+}
+BENCHMARK(computationWithTexts);
+
+// One whole update tick after a detector move: the move schedules the tick, which applies the
+// corrections, reports the four rectangles, computes and sends every text to a receiver.
+static void updateTick(benchmark::State &state)
+{
+    Kegel kegel;
+    QString last;
+    connectSink(kegel, last);
+    const QList<detektor *> d = kegel.detektoren();
+    const QPointF start[] = {{-100.25, 3.5}, {-97.125, 18.75}, {102.5, -1.25}, {99.875, -17.5}};
+    for (int i = 0; i < 4; ++i)
+        d[i]->setPos(start[i]);
+    kegel.tick();
+
+    int step = 0;
+    for (auto _ : state) {
+        // Alternate between two places so that every iteration really moves the detector.
+        d[0]->setPos(start[0] + QPointF(step % 2 ? 0.5 : 0, 0.25 * (step % 2)));
+        kegel.tick();
+        ++step;
+        benchmark::DoNotOptimize(last);
+    }
+}
+BENCHMARK(updateTick);
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,408 @@
+#include "tests/placementcase.h"
+#include "view/kfactorcalculation.h"
+
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+using Verdict = KFactorCalculation::Verdict;
+Q_DECLARE_METATYPE(Verdict)
+
+namespace {
+
+constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+
+/// The same quantities worked out another way: every edge of the four areas cuts the plane into
+/// cells, each cell is covered by a fixed set of areas, and a cell's area counts towards every
+/// quantity its set belongs to. The beam splitters act cell by cell.
+struct Oracle
+{
+    std::array<double, 6> shares{notANumber, notANumber, notANumber,
+                                 notANumber, notANumber, notANumber};
+    double sA = notANumber, cA = notANumber, sB = notANumber, cB = notANumber;
+    std::array<double, 4> p{notANumber, notANumber, notANumber, notANumber};
+    double k = notANumber;
+    Verdict verdict = Verdict::Ok;
+    /// The placement lies within `margin` of a point where a check changes its outcome, so that
+    /// rounding alone may tip the verdict either way.
+    bool nearBoundary = false;
+
+    static constexpr double margin = 1e-9;
+    static constexpr double tolerance = 1e-8;
+
+    Oracle(const QRectF &at, const QRectF &ar, const QRectF &bt, const QRectF &br)
+    {
+        // Bob's areas reflected through the origin: corner (x, y) goes to (-x, -y).
+        const auto reflect = [](const QRectF &r) {
+            return QRectF(QPointF(-r.right(), -r.bottom()), QPointF(-r.left(), -r.top()));
+        };
+        const std::array<QRectF, 4> rects{at, ar, reflect(bt), reflect(br)};
+
+        std::vector<double> xs, ys;
+        for (const QRectF &r : rects) {
+            xs.insert(xs.end(), {r.left(), r.right()});
+            ys.insert(ys.end(), {r.top(), r.bottom()});
+        }
+        for (auto *edges : {&xs, &ys}) {
+            std::sort(edges->begin(), edges->end());
+            edges->erase(std::unique(edges->begin(), edges->end()), edges->end());
+        }
+
+        // Area per set of covering rectangles, the set as bits at = 1, ar = 2, bt = 4, br = 8.
+        std::array<long double, 16> cover{};
+        for (size_t i = 0; i + 1 < xs.size(); ++i) {
+            for (size_t j = 0; j + 1 < ys.size(); ++j) {
+                const double cx = (xs[i] + xs[i + 1]) / 2;
+                const double cy = (ys[j] + ys[j + 1]) / 2;
+                int set = 0;
+                for (int r = 0; r < 4; ++r) {
+                    if (rects[r].left() < cx && cx < rects[r].right() && rects[r].top() < cy
+                        && cy < rects[r].bottom())
+                        set |= 1 << r;
+                }
+                cover[set] += static_cast<long double>(xs[i + 1] - xs[i]) * (ys[j + 1] - ys[j]);
+            }
+        }
+
+        // alice/bob: 1 transmitted only, 2 reflected only, 3 both.
+        long double total = 0;
+        std::array<long double, 4> aliceArea{}, bobArea{};
+        for (int set = 0; set < 16; ++set) {
+            const int alice = set & 3, bob = set >> 2;
+            if (alice == 0 || bob == 0)
+                continue;
+            total += cover[set];
+            aliceArea[alice] += cover[set];
+            bobArea[bob] += cover[set];
+        }
+        const auto t = static_cast<double>(total);
+        for (int i = 0; i < 3; ++i) {
+            shares[i] = static_cast<double>(aliceArea[i + 1] / total);
+            shares[i + 3] = static_cast<double>(bobArea[i + 1] / total);
+        }
+
+        const auto near = [](double a, double b) { return std::abs(a - b) <= margin; };
+        if (t > 0 && t <= margin)
+            nearBoundary = true;
+
+        // Where a side's two areas do not overlap, their single areas must be equal; where they
+        // do, the factor that halves the side's total must lie in [0, 1].
+        const auto noOverlap = [&](const std::array<long double, 4> &area) {
+            const auto difference = std::abs(static_cast<double>(area[1] - area[2]));
+            if (area[3] > 0 && area[3] <= margin)
+                nearBoundary = true;
+            if (area[3] == 0 && near(difference, tolerance))
+                nearBoundary = true;
+            return area[3] == 0 && difference > tolerance;
+        };
+        const auto factor = [&](const std::array<long double, 4> &area, double &s, double &c) {
+            if (area[3] == 0) {
+                s = 0;
+                c = 0;
+                return true;
+            }
+            s = static_cast<double>((total / 2 - area[1]) / area[3]);
+            c = 1 - s;
+            if (near(s, 0) || near(s, 1))
+                nearBoundary = true;
+            return s >= 0 && s <= 1;
+        };
+
+        const bool aliceNoOverlap = noOverlap(aliceArea);
+        const bool bobNoOverlap = noOverlap(bobArea);
+        if (aliceNoOverlap || bobNoOverlap) {
+            verdict = aliceNoOverlap ? Verdict::AliceNoOverlap : Verdict::BobNoOverlap;
+            return;
+        }
+        if (!factor(aliceArea, sA, cA)) {
+            verdict = Verdict::AliceScaling;
+            return;
+        }
+        if (!factor(bobArea, sB, cB)) {
+            verdict = Verdict::BobScaling;
+            return;
+        }
+
+        // Each cell's area splits into the four outcomes by the product of both sides' weights.
+        const auto weight = [](int side, int bit, double s, double c) {
+            if (side == 3)
+                return bit == 0 ? s : c;
+            return side == bit + 1 ? 1.0 : 0.0;
+        };
+        std::array<long double, 4> joint{};
+        for (int set = 0; set < 16; ++set) {
+            const int alice = set & 3, bob = set >> 2;
+            if (alice == 0 || bob == 0)
+                continue;
+            for (int a = 0; a < 2; ++a) {
+                for (int b = 0; b < 2; ++b)
+                    joint[a * 2 + b] +=
+                        cover[set] * weight(alice, a, sA, cA) * weight(bob, b, sB, cB);
+            }
+        }
+        long double sum = 0;
+        for (int i = 0; i < 4; ++i) {
+            p[i] = static_cast<double>(joint[i] / total);
+            sum += joint[i] / total;
+        }
+        if (t == 0 || std::abs(static_cast<double>(sum) - 1) > tolerance) {
+            verdict = Verdict::SumNotOne;
+            return;
+        }
+        k = static_cast<double>((joint[0] + joint[3] - joint[1] - joint[2]) / total / sum);
+        if (near(std::abs(k), 1))
+            nearBoundary = true;
+        if (std::abs(k) > 1)
+            verdict = Verdict::KOutOfRange;
+    }
+};
+
+bool close(double a, double b)
+{
+    return (std::isnan(a) && std::isnan(b)) || std::abs(a - b) <= 1e-9;
+}
+
+QString describe(const QRectF &r)
+{
+    return QStringLiteral("(%1, %2, %3, %4)")
+        .arg(r.x(), 0, 'g', 17)
+        .arg(r.y(), 0, 'g', 17)
+        .arg(r.width())
+        .arg(r.height());
+}
+
+} // namespace
+
+class TestKFactorCalculation : public QObject
+{
+    Q_OBJECT
+
+private:
+    static void compareWithOracle(const QRectF &at, const QRectF &ar, const QRectF &bt,
+                                  const QRectF &br);
+
+private Q_SLOTS:
+    void placements_data();
+    void placements();
+    void prozent_data();
+    void prozent();
+    void sumsDifferingByRoundingOnly_data();
+    void sumsDifferingByRoundingOnly();
+    void agreesWithOracle_data();
+    void agreesWithOracle();
+};
+
+void TestKFactorCalculation::placements_data()
+{
+    QTest::addColumn<int>("index");
+    const QList<PlacementCase> cases = placementCases();
+    for (int i = 0; i < cases.size(); ++i)
+        QTest::newRow(cases[i].name) << i;
+}
+
+void TestKFactorCalculation::placements()
+{
+    QFETCH(int, index);
+    const PlacementCase c = placementCases().at(index);
+    const auto r = KFactorCalculation::compute(
+        areaAround(c.centre[0], c.side), areaAround(c.centre[1], c.side),
+        areaAround(c.centre[2], c.side), areaAround(c.centre[3], c.side));
+
+    QCOMPARE(r.verdict, c.verdict);
+    const QStringList shares{
+        KFactorCalculation::prozent(r.uat),   KFactorCalculation::prozent(r.uar),
+        KFactorCalculation::prozent(r.uatar), KFactorCalculation::prozent(r.ubt),
+        KFactorCalculation::prozent(r.ubr),   KFactorCalculation::prozent(r.ubtbr)};
+    QCOMPARE(shares, c.shares);
+    QCOMPARE(r.jointComputed(), !c.joint.isEmpty());
+    if (r.jointComputed()) {
+        const QStringList joint{
+            KFactorCalculation::prozent(r.p00), KFactorCalculation::prozent(r.p01),
+            KFactorCalculation::prozent(r.p10), KFactorCalculation::prozent(r.p11)};
+        QCOMPARE(joint, c.joint);
+    }
+    if (r.verdict == Verdict::Ok)
+        QCOMPARE(KFactorCalculation::prozent(r.k), c.k);
+    QVERIFY2(close(r.sA, c.sA), qPrintable(QString::number(r.sA)));
+    QVERIFY2(close(r.sB, c.sB), qPrintable(QString::number(r.sB)));
+    // Whole-number corners make every area exact.
+    QCOMPARE(r.ta, r.tb);
+}
+
+void TestKFactorCalculation::prozent_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("half") << 0.5 << QStringLiteral("50.00%");
+    QTest::newRow("a third") << 1.0 / 3 << QStringLiteral("33.33%");
+    QTest::newRow("two thirds") << 2.0 / 3 << QStringLiteral("66.67%");
+    QTest::newRow("negative") << -0.8 << QStringLiteral("-80.00%");
+    QTest::newRow("one") << 1.0 << QStringLiteral("100.00%");
+    QTest::newRow("zero") << 0.0 << QStringLiteral("0.00%");
+    QTest::newRow("not a number") << notANumber << QStringLiteral("0.00%");
+    // Halves exact in binary round towards positive infinity on both signs.
+    QTest::newRow("positive half") << 1.0 / 32 << QStringLiteral("3.13%");
+    QTest::newRow("negative half") << -1.0 / 32 << QStringLiteral("-3.12%");
+    QTest::newRow("tiny negative") << -1e-7 << QStringLiteral("0.00%");
+}
+
+void TestKFactorCalculation::prozent()
+{
+    QFETCH(double, value);
+    QFETCH(QString, text);
+
+    // The user's locale must not change the decimal point.
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const QString got = KFactorCalculation::prozent(value);
+    QLocale::setDefault(before);
+    QCOMPARE(got, text);
+}
+
+void TestKFactorCalculation::sumsDifferingByRoundingOnly_data()
+{
+    QTest::addColumn<qreal>("side");
+    QTest::addColumn<QList<QPointF>>("centres");
+    QTest::addColumn<Verdict>("verdict");
+
+    // Centres with four decimals, as typed into the panel or left by a drag.
+    QTest::newRow("fractional centres") << 30.0
+                                        << QList<QPointF>{{-93.7449, 4.645},
+                                                          {-91.1987, 24.8549},
+                                                          {103.8383, -4.6975},
+                                                          {103.038, -20.1287}}
+                                        << Verdict::Ok;
+    // Far too large for a detector, but areas this big drift apart by more than the tolerance.
+    QTest::newRow("huge areas") << 100000.0
+                                << QList<QPointF>{{-53023.41, 8964.246},
+                                                  {-44566.397, 44837.256},
+                                                  {94522.702, -12680.296},
+                                                  {87090.526, -56268.584}}
+                                << Verdict::AreasDiffer;
+}
+
+void TestKFactorCalculation::sumsDifferingByRoundingOnly()
+{
+    QFETCH(qreal, side);
+    QFETCH(QList<QPointF>, centres);
+    QFETCH(Verdict, verdict);
+
+    QRectF r[4];
+    for (int i = 0; i < 4; ++i)
+        r[i] = areaAround(centres[i], side);
+    const auto result = KFactorCalculation::compute(r[0], r[1], r[2], r[3]);
+    // The two totals must really differ for the row to show anything.
+    QVERIFY(result.ta != result.tb);
+    QCOMPARE(result.verdict, verdict);
+    if (verdict == Verdict::Ok)
+        compareWithOracle(r[0], r[1], r[2], r[3]);
+}
+
+void TestKFactorCalculation::compareWithOracle(const QRectF &at, const QRectF &ar, const QRectF &bt,
+                                               const QRectF &br)
+{
+    const auto r = KFactorCalculation::compute(at, ar, bt, br);
+    const Oracle o(at, ar, bt, br);
+    const QString where = QStringLiteral("at %1 ar %2 bt %3 br %4")
+                              .arg(describe(at), describe(ar), describe(bt), describe(br));
+    QVERIFY2(r.verdict == o.verdict, qPrintable(QStringLiteral("verdict %1, oracle %2, %3")
+                                                    .arg(int(r.verdict))
+                                                    .arg(int(o.verdict))
+                                                    .arg(where)));
+
+    QStringList mismatches;
+    const auto check = [&](const char *name, double unit, double oracle) {
+        if (!close(unit, oracle))
+            mismatches << QStringLiteral("%1: %2, oracle %3")
+                              .arg(QLatin1String(name))
+                              .arg(unit, 0, 'g', 17)
+                              .arg(oracle, 0, 'g', 17);
+    };
+    check("uat", r.uat, o.shares[0]);
+    check("uar", r.uar, o.shares[1]);
+    check("uatar", r.uatar, o.shares[2]);
+    check("ubt", r.ubt, o.shares[3]);
+    check("ubr", r.ubr, o.shares[4]);
+    check("ubtbr", r.ubtbr, o.shares[5]);
+    // Compare what the unit got as far as before its verdict.
+    const bool factorsReached = r.verdict != Verdict::AreasDiffer
+                                && r.verdict != Verdict::AliceNoOverlap
+                                && r.verdict != Verdict::BobNoOverlap;
+    if (factorsReached)
+        check("sA", r.sA, o.sA);
+    if (factorsReached && r.verdict != Verdict::AliceScaling) {
+        check("cA", r.cA, o.cA);
+        check("sB", r.sB, o.sB);
+    }
+    if (r.jointComputed()) {
+        check("cB", r.cB, o.cB);
+        check("p00", r.p00, o.p[0]);
+        check("p01", r.p01, o.p[1]);
+        check("p10", r.p10, o.p[2]);
+        check("p11", r.p11, o.p[3]);
+    }
+    if (r.verdict == Verdict::Ok)
+        check("k", r.k, o.k);
+    QVERIFY2(mismatches.isEmpty(),
+             qPrintable(mismatches.join(QStringLiteral("; ")) + QStringLiteral(", ") + where));
+}
+
+void TestKFactorCalculation::agreesWithOracle_data()
+{
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<double>("grid");
+
+    // Continuous centres, and centres on a grid whose edges often coincide or touch.
+    QTest::newRow("any fraction") << 20240601u << 0.0;
+    QTest::newRow("quarter units") << 7u << 0.25;
+    QTest::newRow("whole units") << 1234u << 1.0;
+}
+
+void TestKFactorCalculation::agreesWithOracle()
+{
+    QFETCH(quint32, seed);
+    QFETCH(double, grid);
+
+    QRandomGenerator random(seed);
+    const double sides[] = {20, 25, 30, 35, 40};
+    const auto coordinate = [&](double around, double spread) {
+        const double v = around + (random.generateDouble() * 2 - 1) * spread;
+        return grid > 0 ? std::round(v / grid) * grid : v;
+    };
+
+    int compared = 0;
+    QList<int> seen(8, 0);
+    constexpr int placements = 3000;
+    for (int n = 0; n < placements; ++n) {
+        // Tight placements mostly pass every check, loose ones mostly fail one.
+        const double spread = 6 + random.generateDouble() * 20;
+        QRectF r[4];
+        for (int i = 0; i < 4; ++i) {
+            const double side = sides[random.bounded(5)];
+            r[i] = areaAround(
+                QPointF(coordinate(i < 2 ? -100 : 100, spread), coordinate(0, spread)), side);
+        }
+        const Oracle o(r[0], r[1], r[2], r[3]);
+        if (o.nearBoundary)
+            continue;
+        compareWithOracle(r[0], r[1], r[2], r[3]);
+        if (QTest::currentTestFailed())
+            return;
+        ++compared;
+        ++seen[int(o.verdict)];
+    }
+    // The sample must reach every outcome that real placements give, and few may be skipped.
+    QVERIFY2(compared > placements * 9 / 10, qPrintable(QString::number(compared)));
+    for (Verdict v : {Verdict::Ok, Verdict::AliceNoOverlap, Verdict::BobNoOverlap,
+                      Verdict::AliceScaling, Verdict::BobScaling, Verdict::SumNotOne})
+        QVERIFY2(seen[int(v)] > 0, qPrintable(QString::number(int(v))));
+}
+
+QTEST_APPLESS_MAIN(TestKFactorCalculation)
+#include "tst_kfactorcalculation.moc"

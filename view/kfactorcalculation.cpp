@@ -1,0 +1,159 @@
+#include "view/kfactorcalculation.h"
+
+#include "view/fuzzycompare.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+// Tolerance of the consistency checks, in area units and as a plain number alike.
+constexpr double tolerance = 1e-8;
+
+double area(const QRectF &r)
+{
+    return r.width() * r.height();
+}
+} // namespace
+
+QRectF KFactorCalculation::mirrored(const QRectF &r)
+{
+    return QRectF(-(r.x() + r.width()), -(r.y() + r.height()), r.width(), r.height());
+}
+
+QRectF KFactorCalculation::intersection(const QRectF &a, const QRectF &b)
+{
+    if (a.width() <= 0 || a.height() <= 0 || b.width() <= 0 || b.height() <= 0)
+        return QRectF(0, 0, 0, 0);
+    const double left = std::max(a.x(), b.x());
+    const double top = std::max(a.y(), b.y());
+    const double right = std::min(a.x() + a.width(), b.x() + b.width());
+    const double bottom = std::min(a.y() + a.height(), b.y() + b.height());
+    // Rectangles that only touch along an edge or at a corner have nothing in common.
+    if (right <= left || bottom <= top)
+        return QRectF(0, 0, 0, 0);
+    return QRectF(left, top, right - left, bottom - top);
+}
+
+KFactorCalculation::Result KFactorCalculation::compute(const QRectF &at, const QRectF &ar,
+                                                       const QRectF &bt, const QRectF &br)
+{
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    Result r{nan, nan, nan, nan, nan, nan, nan, nan, nan,
+             nan, nan, nan, nan, nan, nan, nan, nan, Verdict::Ok};
+
+    // A photon meeting Alice's plane at a point meets Bob's at its reflection through the axis,
+    // so Bob's areas are compared with Alice's after that reflection.
+    const QRectF btm = mirrored(bt);
+    const QRectF brm = mirrored(br);
+
+    const QRectF i1 = intersection(at, btm);
+    const QRectF i2 = intersection(ar, btm);
+    const QRectF i3 = intersection(at, brm);
+    const QRectF i4 = intersection(ar, brm);
+    const QRectF i5 = intersection(at, ar);
+    const QRectF i6 = intersection(i5, btm);
+    const QRectF i7 = intersection(i5, brm);
+    const QRectF i8 = intersection(btm, brm);
+    const QRectF i9 = intersection(i8, at);
+    const QRectF i10 = intersection(i8, ar);
+    const QRectF i11 = intersection(i5, i8);
+    const double q = area(i11);
+
+    // Pieces covered by exactly three of the four areas: the triple intersection minus the
+    // fourfold one, and exactly 0 when the two coincide so that no rounding residue survives.
+    const double pAtArBt = fuzzyEqual(i6, i11) ? 0.0 : area(i6) - q;
+    const double pAtArBr = fuzzyEqual(i7, i11) ? 0.0 : area(i7) - q;
+    const double pArBtBr = fuzzyEqual(i10, i11) ? 0.0 : area(i10) - q;
+    const double pAtBtBr = fuzzyEqual(i9, i11) ? 0.0 : area(i9) - q;
+
+    // Pieces covered by exactly one of Alice's and one of Bob's areas.
+    const double pAtBt =
+        fuzzyEqual(i1, i6) && fuzzyEqual(i1, i9) ? 0.0 : area(i1) - ((pAtArBt + pAtBtBr) + q);
+    const double pArBt =
+        fuzzyEqual(i2, i6) && fuzzyEqual(i2, i10) ? 0.0 : area(i2) - ((pAtArBt + pArBtBr) + q);
+    const double pAtBr =
+        fuzzyEqual(i3, i7) && fuzzyEqual(i3, i9) ? 0.0 : area(i3) - ((pAtArBr + pAtBtBr) + q);
+    const double pArBr =
+        fuzzyEqual(i4, i7) && fuzzyEqual(i4, i10) ? 0.0 : area(i4) - ((pAtArBr + pArBtBr) + q);
+
+    const double uat = (pAtBt + pAtBr) + pAtBtBr;
+    const double uar = (pArBt + pArBr) + pArBtBr;
+    const double uatar = (pAtArBt + pAtArBr) + q;
+    const double ubt = (pAtBt + pArBt) + pAtArBt;
+    const double ubr = (pAtBr + pArBr) + pAtArBr;
+    const double ubtbr = (pAtBtBr + pArBtBr) + q;
+    const double ta = (uat + uar) + uatar;
+    const double tb = (ubt + ubr) + ubtbr;
+
+    r.uat = uat / ta;
+    r.uar = uar / ta;
+    r.uatar = uatar / ta;
+    r.ubt = ubt / tb;
+    r.ubr = ubr / tb;
+    r.ubtbr = ubtbr / tb;
+    r.ta = ta;
+    r.tb = tb;
+
+    // Both totals are the same area; only rounding of the different sums tells them apart.
+    if (std::abs(ta - tb) > tolerance) {
+        r.verdict = Verdict::AreasDiffer;
+        return r;
+    }
+    if (uatar == 0 && std::abs(uat - uar) > tolerance) {
+        r.verdict = Verdict::AliceNoOverlap;
+        return r;
+    }
+    if (ubtbr == 0 && std::abs(ubt - ubr) > tolerance) {
+        r.verdict = Verdict::BobNoOverlap;
+        return r;
+    }
+
+    if (uatar == 0) {
+        r.sA = 0;
+        r.cA = 0;
+    } else {
+        r.sA = (ta * 0.5 - uat) / uatar;
+        if (r.sA < 0 || r.sA > 1) {
+            r.verdict = Verdict::AliceScaling;
+            return r;
+        }
+        r.cA = 1 - r.sA;
+    }
+    if (ubtbr == 0) {
+        r.sB = 0;
+        r.cB = 0;
+    } else {
+        r.sB = (tb * 0.5 - ubt) / ubtbr;
+        if (r.sB < 0 || r.sB > 1) {
+            r.verdict = Verdict::BobScaling;
+            return r;
+        }
+        r.cB = 1 - r.sB;
+    }
+
+    const double sA = r.sA, cA = r.cA, sB = r.sB, cB = r.cB;
+    r.p00 = (pAtBt + pAtArBt * sA + pAtBtBr * sB + q * sA * sB) / ta;
+    r.p01 = (pAtBr + pAtArBr * sA + pAtBtBr * cB + q * sA * cB) / ta;
+    r.p10 = (pArBt + pAtArBt * cA + pArBtBr * sB + q * cA * sB) / ta;
+    r.p11 = (pArBr + pAtArBr * cA + pArBtBr * cB + q * cA * cB) / ta;
+
+    const double s = r.p00 + r.p01 + r.p10 + r.p11;
+    if (std::abs(s - 1) > tolerance || std::isnan(s)) {
+        r.verdict = Verdict::SumNotOne;
+        return r;
+    }
+    r.k = (((r.p00 + r.p11) - r.p01) - r.p10) / s;
+    if (std::abs(r.k) > 1)
+        r.verdict = Verdict::KOutOfRange;
+    return r;
+}
+
+QString KFactorCalculation::prozent(double v)
+{
+    if (std::isnan(v))
+        return QStringLiteral("0.00%");
+    // Halves go towards positive infinity: 2.5 gives 3, -2.5 gives -2.
+    const double n = std::floor(v * 10000 + 0.5);
+    // QString::number always writes a point, whatever the user's locale.
+    return QString::number(n / 100, 'f', 2) + QLatin1Char('%');
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QRectF>
+#include <QString>
+
+/// The K-factor of one detector placement: from the four active areas the overlap shares, the
+/// beam-splitter scaling factors, the joint probabilities and K, with the checks that decide
+/// whether the placement is one the model can handle. Pure arithmetic, no state.
+class KFactorCalculation
+{
+public:
+    /// The first check that failed, or Ok. The checks run in the order of the enumerators.
+    enum class Verdict {
+        Ok,
+        AreasDiffer,    ///< |TA - TB| > 1e-8
+        AliceNoOverlap, ///< Uatar = 0 and |Uat - Uar| > 1e-8
+        BobNoOverlap,   ///< Ubtbr = 0 and |Ubt - Ubr| > 1e-8
+        AliceScaling,   ///< Uatar != 0 and sA outside [0, 1]
+        BobScaling,     ///< Ubtbr != 0 and sB outside [0, 1]
+        SumNotOne,      ///< |S - 1| > 1e-8 or S is not a number
+        KOutOfRange     ///< |K| > 1
+    };
+
+    /// Everything one run yields. Values a failed check kept from being computed are NaN.
+    struct Result
+    {
+        /// Shares of the common region (at ∪ ar) ∩ (bt' ∪ br'): Uat / TA, Uar / TA, Uatar / TA.
+        double uat, uar, uatar;
+        /// Ubt / TB, Ubr / TB, Ubtbr / TB.
+        double ubt, ubr, ubtbr;
+        /// The common region's area as Alice's (Uat + Uar) + Uatar and Bob's coverage add it up.
+        double ta, tb;
+        /// sA = (TA / 2 - Uat) / Uatar, the share of Alice's doubly covered area counted as
+        /// transmitted, so that Uat + sA Uatar = TA / 2; cA = 1 - sA. Both 0 when Uatar = 0.
+        double sA, cA;
+        /// sB = (TB / 2 - Ubt) / Ubtbr, cB = 1 - sB; both 0 when Ubtbr = 0.
+        double sB, cB;
+        /// Joint probabilities, first digit Alice's bit, second Bob's, all divided by TA.
+        double p00, p01, p10, p11;
+        /// K = (((P00 + P11) - P01) - P10) / S with S = P00 + P01 + P10 + P11.
+        double k;
+        Verdict verdict;
+
+        /// True when the run got as far as the joint probabilities (checks 1 to 5 passed).
+        bool jointComputed() const
+        {
+            return verdict == Verdict::Ok || verdict == Verdict::SumNotOne
+                   || verdict == Verdict::KOutOfRange;
+        }
+    };
+
+    /// Runs the computation on the detectors' scene rectangles (top-left corner and size).
+    static Result compute(const QRectF &at, const QRectF &ar, const QRectF &bt, const QRectF &br);
+
+    /// The percent text of v: floor(v × 10000 + 0.5) / 100 with two decimals and a point,
+    /// whatever the locale, followed by "%". A v that is not a number gives "0.00%".
+    static QString prozent(double v);
+
+    /// Bob's area carried to Alice's plane: (x, y, w, h) becomes (-(x + w), -(y + h), w, h), the
+    /// point reflection through the cone's axis.
+    static QRectF mirrored(const QRectF &r);
+
+    /// The common part of a and b; (0, 0, 0, 0) when either is empty or they only touch.
+    static QRectF intersection(const QRectF &a, const QRectF &b);
+};
