@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "dialogs/beschreibung.h"
 #include "view/kegel.h"
 
 #include <QCoreApplication>
@@ -59,4 +60,8 @@ void MainWindow::englisch()
 }
 
 void MainWindow::beschreibung()
-{}
+{
+    // Parentless and self-deleting on close: the window keeps no reference to it.
+    auto *dialog = new Beschreibung(nullptr);
+    dialog->show();
+}

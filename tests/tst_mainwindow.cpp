@@ -25,7 +25,8 @@ void TestMainWindow::startsMaximizedWithMenus()
     MainWindow window;
     QVERIFY(window.isVisible());
     QVERIFY(window.isMaximized());
-    QCOMPARE(window.windowTitle(), QStringLiteral("Geometischer Fehler des K-Faktors"));
+    // Every run starts in English.
+    QCOMPARE(window.windowTitle(), QStringLiteral("Geometrically fault of the C factor"));
 
     QStringList titles;
     for (QAction *action : window.menuBar()->actions())

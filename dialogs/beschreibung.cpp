@@ -1,0 +1,24 @@
+#include "dialogs/beschreibung.h"
+#include "ui_beschreibung.h"
+
+#include <QEvent>
+
+Beschreibung::Beschreibung(QWidget *parent) : QDialog(parent), ui(new Ui::Beschreibung)
+{
+    ui->setupUi(this);
+    // Nobody keeps a closed dialog, so it must not linger until the end of the run.
+    setAttribute(Qt::WA_DeleteOnClose);
+}
+
+Beschreibung::~Beschreibung()
+{
+    delete ui;
+}
+
+void Beschreibung::changeEvent(QEvent *e)
+{
+    QDialog::changeEvent(e);
+    // Replaces the whole text, edits included, with the description in the new language.
+    if (e->type() == QEvent::LanguageChange)
+        ui->retranslateUi(this);
+}

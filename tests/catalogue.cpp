@@ -1,0 +1,184 @@
+#include "catalogue.h"
+
+namespace Catalogue {
+
+const QList<Message> &messages()
+{
+    static const QList<Message> table = {
+        {"Beschreibung", "Beschreibung", "Description"},
+        {"Beschreibung", "Schließen", "Close"},
+        {"Kegel", "Alice Reflektiert", "Alice reflected"},
+        {"Kegel", "Alice Transmittiert", "Alice transmitted"},
+        {"Kegel", "Bob Reflektiert", "Bob reflected"},
+        {"Kegel", "Bob Transmittiert", "Bob transmitted"},
+        {"Kegel", "K-Faktor außderhalb [-1;1]", "C-factor out of range"},
+        {"Kegel", "Skalierunsfaktor bei Alice außerhalb des zulässigen Bereiches",
+         "Scaling factor on the site of Alice is out of range"},
+        {"Kegel", "Skalierunsfaktor bei Bob außerhalb des zulässigen Bereiches",
+         "Scaling factor on the site of Bob is out of range"},
+        {"Kegel", "Strahlteilerverhältnis bei Alice nicht einstellbar",
+         "The beam splitting ratio on the site of Alice isn't adjustable "},
+        {"Kegel", "Strahlteilerverhältnis bei Alice nicht einstellbar (Kein Überlapp)",
+         "The beam splitting ratio on the site of Alice isn't adjustable (no overlap)"},
+        {"Kegel", "Strahlteilerverhältnis bei Bob nicht einstellbar",
+         "The beam splitting ratio on the site of Bob ratio isn't adjustable "},
+        {"Kegel", "Strahlteilerverhältnis bei Bob nicht einstellbar (Kein Überlapp)",
+         "The beam splitting ratio on the site of Bob isn't adjustable (no overlap)"},
+        {"Kegel", "Summe (0-0)+(0-1)+(1-0)+(1-1) ungleich Eins",
+         "The sum (0-0)+(0-1)+(1-0)+(1-1) is not equal to one"},
+        {"Kegel", "Überdeckungs Flächen sind unterschiedlich groß",
+         "Overlapping Areas have different values"},
+        {"MainWindow", "Beenden", "Exit"},
+        {"MainWindow", "Beschreibung", "Description"},
+        {"MainWindow", "Deutsch", ""},
+        {"MainWindow", "English", ""},
+        {"MainWindow", "Geometischer Fehler des K-Faktors", "Geometrically fault of the C factor"},
+        {"MainWindow", "Info", "About"},
+        {"MainWindow", "Language", ""},
+        {"MainWindow", "Menü", "Menu"},
+        {"QObject", "%1 außerhalb des erlaubten Bereiches", "%1 is out of range"},
+        {"ergebnis", "0-0", ""},
+        {"ergebnis", "0-1", ""},
+        {"ergebnis", "1-0", ""},
+        {"ergebnis", "1-1", ""},
+        {"ergebnis", "Ergebnis Alice - Bob", "Results Alice-Bob"},
+        {"ergebnis", "Fehler", "Error"},
+        {"ergebnis", "Form", "Form"},
+        {"ergebnis", "K-Faktor", "C factor"},
+        {"ergebnis", "Reflektiert", "Reflected"},
+        {"ergebnis", "Transmittiert", "Transmitted"},
+        {"ergebnis", "Überdeckung", "Overlap"},
+        {"ergebnis", "Überdeckung Alice", "Overlap Alice"},
+        {"ergebnis", "Überdeckung Bob", "Overlap Bob"},
+        {"legende", "Alice Reflektiert", "Alice reflected"},
+        {"legende", "Alice Transmittiert", "Alice transmitted"},
+        {"legende", "Bob Reflektiert", "Bob reflected"},
+        {"legende", "Bob Transmittiert", "Bob transmitted"},
+        {"legende", "Form", "Form"},
+        {"legende", "Größe", "Size"},
+        {"legende", "Legende", "Legend"},
+        {"legende", "Position", "Positions"},
+        {"legende", "X", "X"},
+        {"legende", "Y", "Y"},
+    };
+    return table;
+}
+
+QString shownInEnglish(const QString &german)
+{
+    for (const Message &m : messages()) {
+        if (german == QString::fromUtf8(m.source)) {
+            const QString english = QString::fromUtf8(m.english);
+            return english.isEmpty() ? german : english;
+        }
+    }
+    return QString();
+}
+
+namespace {
+bool isDetectorLabel(const Message &m)
+{
+    const QString source = QString::fromUtf8(m.source);
+    return source.endsWith(QLatin1String("Transmittiert"))
+           || source.endsWith(QLatin1String("Reflektiert"));
+}
+} // namespace
+
+QStringList englishErrorTexts()
+{
+    QStringList texts;
+    QString rangeText;
+    QStringList labels;
+    for (const Message &m : messages()) {
+        const QString context = QString::fromUtf8(m.context);
+        const QString english = QString::fromUtf8(m.english);
+        if (context == QLatin1String("QObject"))
+            rangeText = english;
+        else if (context == QLatin1String("Kegel") && isDetectorLabel(m))
+            labels << english;
+        else if (context == QLatin1String("Kegel"))
+            texts << english;
+    }
+    for (const QString &label : labels)
+        texts << rangeText.arg(label);
+    return texts;
+}
+
+const QList<Paragraph> &description()
+{
+    static const QList<Paragraph> paragraphs = {
+        {Qt::AlignHCenter, 12, 600,
+         "Dieses Programm berechnet bzw. simuliert den geometrischen Fehler des K-Faktors",
+         "This programm calculates respectively simulates the geometrically fault of the C factor"},
+        {Qt::AlignJustify, 10, 600, "K-Faktor:", "C factor:"},
+        {Qt::AlignJustify, 8, 400,
+         "Bestimmt die Korrelation der Zufallszahlen zwischen Alice und Bob.",
+         "Determinate the correlation of the randomnumbers between Alice and Bob."},
+        {Qt::AlignJustify, 10, 600, "", ""},
+        {Qt::AlignJustify, 10, 600, "Allgemeines:", "Preface:"},
+        {Qt::AlignJustify, 8, 400,
+         "Die Detektoren werden bei jedem Start des Programmes an eine zufällige Position gesetzt.",
+         "The  position of the four detectors is set randomly at every programm start."},
+        {Qt::AlignJustify, 8, 400, "", ""},
+        {Qt::AlignJustify, 10, 600, "Voraussetzungen:", "Requirements:"},
+        {Qt::AlignJustify, 8, 400,
+         "Es wird vorausgesetzt, dass die im PDC-Prozess generierten Zwillingsphotonen diagonal "
+         "auf dem Kegel liegen.",
+         "Assumed that the by the PDC process generated twin photons are diogonal on the cone. "},
+        {Qt::Alignment(), 8, 400, "", ""},
+        {Qt::Alignment(), 10, 600, "Definitionen:", "Definitions:"},
+        {Qt::Alignment(), 8, 400, "Transmittiert/Reflektiert entspricht der 0/1",
+         "Transmitted/reflected equates to 0/1"},
+        {Qt::Alignment(), 8, 400, "", ""},
+        {Qt::AlignJustify, 10, 600, "Berechnung des K-Faktors:", "Calulating the C factor:"},
+        {Qt::AlignJustify, 8, 400,
+         "Zunächst wird die relative Lage der aktiven Flächen der Detektoren zueinander bestimmt. "
+         "Der daraus resultierente Überlapp zwischen dem reflektierten und transmittierten "
+         "Detektors auf der Seite von Alice bzw. Bob wird zur Einstellung des "
+         "Strahlteilerverhältnisses von 50/50 genutzt (Skalierungsfaktor).",
+         "Initially the relative position of the active detector areas to each other are "
+         "calculated. The resulting overlap between the reflected and the transmitted detektors on "
+         "Bobs and Alices side is used to set up the beam splitting ratio to 50/50 (scaling "
+         "factor). "},
+        {Qt::AlignJustify, 8, 400,
+         "Danach werden die Wahrscheinlichkeiten von Alice transmittiert zu Bob transmittiert bzw. "
+         "reflektiert und Alice reflektiert zu Bob transmittiert bzw. reflektiert durch die "
+         "Bildung von Schnittmengen der Flächen und den Skalierunsfaktoren berechnet.",
+         "Then the probabilities of Alice transmitted to Bob transmittiert respectively reflected "
+         "and Alice reflected to Bob transmitted respectively reflected are determinated through "
+         "generating intersections of the areas and the scaling factor."},
+        {Qt::AlignJustify, 8, 400, "Aus diesen Werten resultiert der K-Faktor.",
+         "Therefore results the C factor."},
+        {Qt::AlignJustify, 8, 400, "", ""},
+        {Qt::AlignJustify, 10, 600, "Bedienung:", "Handling:"},
+        {Qt::AlignJustify, 8, 400,
+         "Die Positionen der Detektoren können mittels der Maus oder durch das Menü auf der "
+         "rechten Seite variiert werden. ",
+         "The position of the detectors can easily changed by mouse or the menue on the right hand "
+         "side."},
+        {Qt::AlignJustify, 8, 400,
+         "Die Größe der aktiven Flächen der Detektoren kann nur durch das Menü verändert werden.",
+         " The size of the active areas only by the menue."},
+        {Qt::AlignJustify, 8, 400,
+         "Die Werte der Simmulation werden in den Anzeigeboxen unten angezeigt.",
+         "The values of the simulation are shown in the boxes at bottom."},
+        {Qt::AlignJustify, 8, 400,
+         "Ist die Graphische Fläche aktiviert so kann durch Drücken der Tasten -/+ der Ausschnitt "
+         "verkleinert/vergrößert werden. ",
+         "If the graphic interface is active it can be zommed out/in by -/+."},
+        {Qt::AlignJustify, 8, 400,
+         "Mittels der Leertaste werden die Detektoren an eine zufällige Position gesetzt.",
+         "The position of the detectors can be set randomly by pressing space."},
+    };
+    return paragraphs;
+}
+
+QStringList descriptionTexts(bool english)
+{
+    QStringList texts;
+    for (const Paragraph &p : description())
+        texts << QString::fromUtf8(english ? p.english : p.german);
+    return texts;
+}
+
+} // namespace Catalogue

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <Qt>
+
+// What the English catalogue and the description must hold, written down here independently of
+// the program, so that the tests hold the program's texts against it.
+namespace Catalogue {
+
+struct Message
+{
+    const char *context;
+    const char *source;
+    /// Empty where the catalogue gives no text of its own and the German source shows instead.
+    const char *english;
+};
+
+/// Every message except the description, in the catalogue's stored order.
+const QList<Message> &messages();
+
+/// What a German source text shows in English (the source itself where the catalogue gives no
+/// text of its own); null when no message has this source. Equal sources translate alike in
+/// every context, so the context is not needed.
+QString shownInEnglish(const QString &german);
+
+/// Every text the cone view may send to the error box in English.
+QStringList englishErrorTexts();
+
+struct Paragraph
+{
+    /// Empty for a paragraph that sets no alignment of its own.
+    Qt::Alignment alignment;
+    int pointSize;
+    int weight;
+    const char *german;
+    const char *english;
+};
+
+/// The 24 paragraphs of the description, empty lines included.
+const QList<Paragraph> &description();
+
+QStringList descriptionTexts(bool english);
+
+} // namespace Catalogue
