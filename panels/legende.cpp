@@ -148,7 +148,8 @@ bool legende::schonGesendetVon(const QObject *feld)
 }
 
 // Leaving a field with acceptable text sends its detector, changed or not. QLineEdit fires
-// editingFinished on focus loss only after an edit, so the panel watches the focus itself.
+// editingFinished on focus loss only when the text changed since it last fired, so the panel
+// watches the focus itself.
 bool legende::eventFilter(QObject *watched, QEvent *event)
 {
     auto *feld = qobject_cast<QLineEdit *>(watched);
