@@ -2,6 +2,8 @@
 #include "ui_mainwindow.h"
 
 #include "dialogs/beschreibung.h"
+#include "panels/ergebnis.h"
+#include "panels/legende.h"
 #include "view/kegel.h"
 
 #include <QCoreApplication>
@@ -18,12 +20,38 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     auto *zeile = new QHBoxLayout;
     kegel = new Kegel(this);
     zeile->addWidget(kegel);
+    seitenleiste = new legende(this);
+    zeile->addWidget(seitenleiste);
     spalten->addLayout(zeile);
+    ergebnisleiste = new ergebnis(this);
+    spalten->addWidget(ergebnisleiste);
     ui->centralwidget->setLayout(spalten);
+
+    connect(kegel, &Kegel::posat, seitenleiste, &legende::atpos);
+    connect(kegel, &Kegel::posar, seitenleiste, &legende::arpos);
+    connect(kegel, &Kegel::posbt, seitenleiste, &legende::btpos);
+    connect(kegel, &Kegel::posbr, seitenleiste, &legende::brpos);
+    connect(kegel, &Kegel::uat, ergebnisleiste, &ergebnis::uat);
+    connect(kegel, &Kegel::uar, ergebnisleiste, &ergebnis::uar);
+    connect(kegel, &Kegel::uatar, ergebnisleiste, &ergebnis::uatar);
+    connect(kegel, &Kegel::ubt, ergebnisleiste, &ergebnis::ubt);
+    connect(kegel, &Kegel::ubr, ergebnisleiste, &ergebnis::ubr);
+    connect(kegel, &Kegel::ubtbr, ergebnisleiste, &ergebnis::ubtbr);
+    connect(kegel, &Kegel::enn, ergebnisleiste, &ergebnis::nn);
+    connect(kegel, &Kegel::ene, ergebnisleiste, &ergebnis::ne);
+    connect(kegel, &Kegel::een, ergebnisleiste, &ergebnis::en);
+    connect(kegel, &Kegel::eee, ergebnisleiste, &ergebnis::ee);
+    connect(kegel, &Kegel::kfaktor, ergebnisleiste, &ergebnis::kfaktor);
+    connect(kegel, &Kegel::fehler, ergebnisleiste, &ergebnis::fehler);
 
     connect(ui->actionDeutsch, &QAction::triggered, this, &MainWindow::deutsch);
     connect(ui->actionEnglisch, &QAction::triggered, this, &MainWindow::englisch);
     connect(ui->actionBeschreibung, &QAction::triggered, this, &MainWindow::beschreibung);
+
+    connect(seitenleiste, &legende::atnpos, kegel, &Kegel::nposat);
+    connect(seitenleiste, &legende::arnpos, kegel, &Kegel::nposar);
+    connect(seitenleiste, &legende::btnpos, kegel, &Kegel::nposbt);
+    connect(seitenleiste, &legende::brnpos, kegel, &Kegel::nposbr);
 
     // The space bar and the zoom keys act on the cone view from the start.
     kegel->setFocus();

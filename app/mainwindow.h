@@ -4,6 +4,8 @@
 
 class QTranslator;
 class Kegel;
+class legende;
+class ergebnis;
 
 namespace Ui {
 class MainWindow;
@@ -19,6 +21,8 @@ public:
     ~MainWindow() override;
 
     Kegel *kegelView() const { return kegel; }
+    legende *legendePanel() const { return seitenleiste; }
+    ergebnis *ergebnisPanel() const { return ergebnisleiste; }
 
 protected:
     void changeEvent(QEvent *e) override;
@@ -32,4 +36,6 @@ private:
     Ui::MainWindow *ui;
     QTranslator *translator;
     Kegel *kegel;
+    legende *seitenleiste;
+    ergebnis *ergebnisleiste;
 };

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QRectF>
+#include <QStringList>
+#include <QWidget>
+
+class QComboBox;
+class QLineEdit;
+
+namespace Ui {
+class legende;
+}
+
+/// The column beside the cone view: the detectors' colours, and for each detector its centre and
+/// size, shown after every update tick and sent back to the view when the user changes them.
+class legende : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit legende(QWidget *parent = nullptr);
+    ~legende() override;
+
+Q_SIGNALS:
+    void atnpos(QRectF rect);
+    void arnpos(QRectF rect);
+    void btnpos(QRectF rect);
+    void brnpos(QRectF rect);
+
+public Q_SLOTS:
+    void atpos(QRectF rect);
+    void arpos(QRectF rect);
+    void btpos(QRectF rect);
+    void brpos(QRectF rect);
+
+protected:
+    void changeEvent(QEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private Q_SLOTS:
+    void on_brs_currentIndexChanged(int);
+    void on_bts_currentIndexChanged(int);
+    void on_ars_currentIndexChanged(int);
+    void on_ats_currentIndexChanged(int);
+    void on_bry_editingFinished();
+    void on_brx_editingFinished();
+    void on_bty_editingFinished();
+    void on_btx_editingFinished();
+    void on_ary_editingFinished();
+    void on_arx_editingFinished();
+    void on_aty_editingFinished();
+    void on_atx_editingFinished();
+
+private:
+    void sendeAt();
+    void sendeAr();
+    void sendeBt();
+    void sendeBr();
+    QString groessenText(qreal breite, qreal hoehe);
+
+    void zeige(const QRectF &rect, QLineEdit *x, QLineEdit *y, QComboBox *groesse);
+    QRectF eingabe(const QLineEdit *x, const QLineEdit *y, const QComboBox *groesse) const;
+    /// Runs the sending operation of the detector that owns the field.
+    void sendeFuer(const QObject *feld);
+    /// True, and forgotten, when the field's focus-out has just sent the detector.
+    bool schonGesendetVon(const QObject *feld);
+    QList<QLineEdit *> felder() const;
+
+    Ui::legende *ui;
+    QStringList groessen;
+    bool blockiert;
+    /// The field whose focus-out has already sent; an editingFinished that the same focus-out
+    /// fires afterwards must not send a second time.
+    const QObject *schonGesendet = nullptr;
+};
