@@ -39,6 +39,8 @@ private Q_SLOTS:
     void panelInputWhilePendingIsDropped();
     void panelInputMovesAndResizes_data();
     void panelInputMovesAndResizes();
+    void largerSizeOnTheSameCentreIsPushedBack_data();
+    void largerSizeOnTheSameCentreIsPushedBack();
     void zoomLimits_data();
     void zoomLimits();
     void mouseDrag_data();
@@ -209,6 +211,52 @@ void TestKegel::panelInputMovesAndResizes()
                             .arg(got.y())
                             .arg(got.width())
                             .arg(got.height())));
+    bool sawMessage = false;
+    for (const auto &args : fehler)
+        sawMessage |= args.at(0).toString().contains(QStringLiteral("außerhalb"));
+    QCOMPARE(sawMessage, outOfRange);
+}
+
+void TestKegel::largerSizeOnTheSameCentreIsPushedBack_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QPointF>("centre");
+    QTest::addColumn<qreal>("side");
+    QTest::addColumn<QPointF>("endsAt");
+    QTest::addColumn<bool>("outOfRange");
+
+    QTest::newRow("Alice grows across")
+        << 0 << QPointF(-16, 4) << 40.0 << QPointF(-20.1, 4) << true;
+    QTest::newRow("Bob grows across") << 3 << QPointF(16, -8) << 35.0 << QPointF(17.6, -8) << true;
+    QTest::newRow("Alice grows up to the line")
+        << 1 << QPointF(-20, 0) << 40.0 << QPointF(-20, 0) << false;
+    QTest::newRow("Bob shrinks") << 2 << QPointF(15.1, 0) << 20.0 << QPointF(15.1, 0) << false;
+}
+
+// The panel can change the size alone; a larger area must not stay across the centre line.
+void TestKegel::largerSizeOnTheSameCentreIsPushedBack()
+{
+    QFETCH(int, index);
+    QFETCH(QPointF, centre);
+    QFETCH(qreal, side);
+    QFETCH(QPointF, endsAt);
+    QFETCH(bool, outOfRange);
+
+    Kegel kegel;
+    waitIdle(kegel);
+    detektor *d = kegel.detektoren().at(index);
+    d->setPos(centre);
+    waitIdle(kegel);
+    QCOMPARE(d->pos(), centre);
+
+    QSignalSpy fehler(&kegel, &Kegel::fehler);
+    void (Kegel::*const panelInput[])(QRectF) = {&Kegel::nposat, &Kegel::nposar, &Kegel::nposbt,
+                                                 &Kegel::nposbr};
+    (kegel.*panelInput[index])(QRectF(centre, QSizeF(side, side)));
+    waitIdle(kegel);
+
+    QCOMPARE(d->pos(), endsAt);
+    QCOMPARE(d->areaSize(), QSizeF(side, side));
     bool sawMessage = false;
     for (const auto &args : fehler)
         sawMessage |= args.at(0).toString().contains(QStringLiteral("außerhalb"));

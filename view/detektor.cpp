@@ -74,22 +74,26 @@ void detektor::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 
 QVariant detektor::itemChange(GraphicsItemChange change, const QVariant &value)
 {
-    if (change == ItemPositionHasChanged) {
-        const QPointF p = pos();
-        const qreal halbeBreite = groesse.width() / 2;
-        bool ausserhalb = false;
-        if (seite == QLatin1String("l")) {
-            ausserhalb = p.x() + halbeBreite > 0;
-            ziel = ausserhalb ? QPointF(-halbeBreite - abstandZurMitte, p.y()) : p;
-        } else if (seite == QLatin1String("r")) {
-            ausserhalb = p.x() - halbeBreite < 0;
-            ziel = ausserhalb ? QPointF(halbeBreite + abstandZurMitte, p.y()) : p;
-        }
-        if (ausserhalb)
-            kegel->meldung(
-                QCoreApplication::translate("QObject", "%1 außerhalb des erlaubten Bereiches")
-                    .arg(toolTip()));
-        kegel->aktualisieren();
-    }
+    if (change == ItemPositionHasChanged)
+        pruefeBereich();
     return QGraphicsItem::itemChange(change, value);
+}
+
+void detektor::pruefeBereich()
+{
+    const QPointF p = pos();
+    const qreal halbeBreite = groesse.width() / 2;
+    bool ausserhalb = false;
+    if (seite == QLatin1String("l")) {
+        ausserhalb = p.x() + halbeBreite > 0;
+        ziel = ausserhalb ? QPointF(-halbeBreite - abstandZurMitte, p.y()) : p;
+    } else if (seite == QLatin1String("r")) {
+        ausserhalb = p.x() - halbeBreite < 0;
+        ziel = ausserhalb ? QPointF(halbeBreite + abstandZurMitte, p.y()) : p;
+    }
+    if (ausserhalb)
+        kegel->meldung(
+            QCoreApplication::translate("QObject", "%1 außerhalb des erlaubten Bereiches")
+                .arg(toolTip()));
+    kegel->aktualisieren();
 }

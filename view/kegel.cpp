@@ -192,8 +192,13 @@ void Kegel::uebernehmeEingabe(detektor *d, const QRectF &eingabe)
 {
     if (ausstehend)
         return;
+    const QPointF neu(eingabe.x(), eingabe.y());
+    const bool bleibtStehen = d->pos() == neu; // then the item sends no position change
     d->setGroesse(eingabe.width(), eingabe.height());
-    d->setPos(eingabe.x(), eingabe.y());
+    d->setPos(neu);
+    // A larger area on the same centre can reach across the centre line: check it here too.
+    if (bleibtStehen)
+        d->pruefeBereich();
     if (timerId == 0)
         planeTick();
 }
