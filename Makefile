@@ -20,7 +20,7 @@ SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 # The application id is set once, in CMakeLists.txt.
 APP_ID := $(shell sed -n 's/^set(KFAKTOR_APP_ID \(.*\))$$/\1/p' CMakeLists.txt)
 
-.PHONY: all deps screenshot-deps configure build run test package package-check screenshot bench clean
+.PHONY: all deps screenshot-deps configure build run test test-sanitize package package-check screenshot bench clean
 
 all: build
 
@@ -55,6 +55,10 @@ run: build
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure
 
+# The whole suite once more, built with AddressSanitizer and UndefinedBehaviorSanitizer.
+test-sanitize:
+	$(MAKE) test BUILD_DIR=build-sanitize BUILD_TYPE=Debug CMAKE_FLAGS=-DKFAKTOR_SANITIZE=ON
+
 # The Debian package lands in $(BUILD_DIR), named kfaktor_<version>_<arch>.deb.
 package: build
 	rm -f $(BUILD_DIR)/*.deb
@@ -68,6 +72,7 @@ screenshot: build screenshot-deps
 
 bench: build
 	QT_QPA_PLATFORM=offscreen ./$(BUILD_DIR)/bench/bench_kfactor
+	./$(BUILD_DIR)/bench/startup_compare $(BUILD_DIR)/bench/startup_kfaktor $(BUILD_DIR)/bench/startup_empty 15
 
 clean:
 	rm -rf $(BUILD_DIR)

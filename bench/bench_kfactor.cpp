@@ -3,6 +3,7 @@
 #include "view/kfactorcalculation.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QRandomGenerator>
 
 #include <benchmark/benchmark.h>
@@ -102,6 +103,29 @@ static void updateTick(benchmark::State &state)
     }
 }
 BENCHMARK(updateTick);
+
+// Repainting the whole 1920 x 1080 view while a detector is dragged, rendered into an image;
+// argument 1 with the background cache the view uses, 0 without it for comparison.
+static void dragRepaint(benchmark::State &state)
+{
+    Kegel kegel;
+    kegel.resize(1920, 1080);
+    if (state.range(0) == 0)
+        kegel.setCacheMode(QGraphicsView::CacheNone);
+    kegel.show();
+    QCoreApplication::processEvents();
+    QImage image(kegel.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    detektor *d = kegel.detektoren().at(0);
+
+    int step = 0;
+    for (auto _ : state) {
+        d->setPos(-200 + (step % 40), (step % 17) - 8);
+        kegel.viewport()->render(&image);
+        ++step;
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(dragRepaint)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
