@@ -14,7 +14,6 @@
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWindow)
 {
     ui->setupUi(this);
-    showMaximized();
 
     auto *spalten = new QVBoxLayout;
     auto *zeile = new QHBoxLayout;
@@ -26,6 +25,9 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     ergebnisleiste = new ergebnis(this);
     spalten->addWidget(ergebnisleiste);
     ui->centralwidget->setLayout(spalten);
+    // Shown only now: the layout's minimum height exceeds the form's 600 pixels, and the resize
+    // it forces on a window that is already shown takes it out of the maximized state again.
+    showMaximized();
 
     connect(kegel, &Kegel::posat, seitenleiste, &legende::atpos);
     connect(kegel, &Kegel::posar, seitenleiste, &legende::arpos);
