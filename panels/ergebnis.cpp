@@ -1,11 +1,14 @@
 #include "panels/ergebnis.h"
 #include "ui_ergebnis.h"
 
+#include "panels/textfit.h"
+
 #include <QEvent>
 
 ergebnis::ergebnis(QWidget *parent) : QWidget(parent), ui(new Ui::ergebnis)
 {
     ui->setupUi(this);
+    fitToFont();
 }
 
 ergebnis::~ergebnis()
@@ -77,6 +80,28 @@ void ergebnis::fehler(QString fehler)
 void ergebnis::changeEvent(QEvent *e)
 {
     QWidget::changeEvent(e);
-    if (e->type() == QEvent::LanguageChange)
+    if (e->type() == QEvent::LanguageChange) {
         ui->retranslateUi(this);
+        fitToFont();
+    }
+}
+
+// The form's pixel sizes suit a small font; with a larger one the widest value and the labels
+// would be cut, so each box grows just as far as its texts need.
+void ergebnis::fitToFont()
+{
+    TextFit::forgetSizeHints(ui->scrollAreaWidgetContents);
+    const QStringList prozent{QStringLiteral("-100.00%")};
+    for (QLineEdit *feld : {ui->at, ui->atar, ui->ar, ui->bt, ui->btbr, ui->br})
+        TextFit::fitLineEdit(feld, prozent, 60, 60);
+    for (QLineEdit *feld : {ui->nn, ui->ne, ui->ee, ui->en})
+        TextFit::fitLineEdit(feld, prozent, 0, 60);
+    TextFit::fitLineEdit(ui->k, prozent, 70, 70);
+
+    // The boxes keep their height: the strip's height is fixed and the rows fit as they are.
+    TextFit::fitBoxWidth(ui->groupBox_2, 0, 151);
+    TextFit::fitBoxWidth(ui->groupBox_3, 151, 151);
+    TextFit::fitBoxWidth(ui->groupBox_4, 175, 175);
+    TextFit::fitBoxWidth(ui->groupBox_5, 83, 83);
+    TextFit::fitBoxWidth(ui->groupBox, 200, 350);
 }

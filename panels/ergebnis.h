@@ -35,5 +35,8 @@ protected:
     void changeEvent(QEvent *e) override;
 
 private:
+    /// Widens the boxes, where the font needs it, so that every text fits whole.
+    void fitToFont();
+
     Ui::ergebnis *ui;
 };

@@ -2,12 +2,14 @@
 #include "ui_legende.h"
 
 #include "panels/lenientdoublevalidator.h"
+#include "panels/textfit.h"
 #include "view/farben.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGraphicsScene>
+#include <QScrollBar>
 
 #include <array>
 
@@ -51,6 +53,7 @@ legende::legende(QWidget *parent) : QWidget(parent), ui(new Ui::legende)
 
     for (QComboBox *box : {ui->ats, ui->ars, ui->bts, ui->brs})
         box->addItems(groessen);
+    fitToFont();
 }
 
 legende::~legende()
@@ -258,6 +261,34 @@ void legende::on_atx_editingFinished()
 void legende::changeEvent(QEvent *e)
 {
     QWidget::changeEvent(e);
-    if (e->type() == QEvent::LanguageChange)
+    if (e->type() == QEvent::LanguageChange) {
         ui->retranslateUi(this);
+        fitToFont();
+    }
+}
+
+// The form's pixel sizes suit a small font; with a larger one coordinates, size entries and
+// names would be cut, so each widget grows just as far as its texts need.
+void legende::fitToFont()
+{
+    TextFit::forgetSizeHints(ui->scrollAreaWidgetContents);
+    const QStringList koordinaten{QStringLiteral("-187.346"), QStringLiteral("-1000")};
+    for (QLineEdit *feld : felder())
+        TextFit::fitLineEdit(feld, koordinaten, 0, 60);
+    for (QComboBox *box : {ui->ats, ui->ars, ui->bts, ui->brs})
+        TextFit::fitComboBox(box, 60);
+    // The box, too, keeps the width that the German names gave it.
+    ui->groupBox->setMinimumSize(
+        ui->groupBox->minimumSize().expandedTo(ui->groupBox->minimumSizeHint()));
+    ui->groupBox_4->setMaximumHeight(qMax(134, ui->groupBox_4->sizeHint().height()));
+
+    // Wide enough for the contents beside a vertical scroll bar, so that a short window never
+    // brings a horizontal one as well. Never narrower than before: the panel starts with the
+    // longer German names, and a language switch should not shift the cone view.
+    const int inhalt = ui->scrollAreaWidgetContents->minimumSizeHint().width();
+    const int breite =
+        qMax(minimumWidth(), inhalt + 2 * ui->scrollArea->frameWidth()
+                                 + ui->scrollArea->verticalScrollBar()->sizeHint().width());
+    setMinimumWidth(breite);
+    setMaximumWidth(breite);
 }

@@ -65,6 +65,9 @@ private:
     /// True, and forgotten, when the field's focus-out has just sent the detector.
     bool schonGesendetVon(const QObject *feld);
     QList<QLineEdit *> felder() const;
+    /// Widens the fields, the boxes and the panel, where the font needs it, so that every text
+    /// fits whole and the panel scrolls only up and down.
+    void fitToFont();
 
     Ui::legende *ui;
     QStringList groessen;

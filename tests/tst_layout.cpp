@@ -3,13 +3,114 @@
 #include "panels/legende.h"
 #include "view/kegel.h"
 
+#include <QAction>
 #include <QBoxLayout>
+#include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QtTest>
+
+namespace {
+// The room a line edit leaves for its text, worked out as QLineEdit paints: the style's contents
+// rectangle less the text margins and the two pixels the edit keeps free on either side.
+int textRoom(const QLineEdit *feld)
+{
+    QStyleOptionFrame option;
+    option.initFrom(feld);
+    option.rect = feld->rect();
+    option.lineWidth = feld->hasFrame()
+                           ? feld->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, feld)
+                           : 0;
+    option.state |= QStyle::State_Sunken;
+    if (feld->isReadOnly())
+        option.state |= QStyle::State_ReadOnly;
+    const QRect innen = feld->style()
+                            ->subElementRect(QStyle::SE_LineEditContents, &option, feld)
+                            .marginsRemoved(feld->textMargins());
+    return innen.width() - 2 * 2;
+}
+
+// The room a non-editable combo box leaves for its current entry: its edit field, less the
+// pixel the label keeps free on either side.
+int textRoom(const QComboBox *box)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = box->isEditable();
+    option.frame = box->hasFrame();
+    option.subControls = QStyle::SC_All;
+    option.currentText = box->currentText();
+    return box->style()
+               ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box)
+               .width()
+           - 2;
+}
+
+// Everything in the two panels that would be cut at the current font and language.
+QStringList cutTexts(const QWidget *seite, const QWidget *unten)
+{
+    QStringList fehler;
+    const auto pruefe = [&fehler](const QWidget *w, const QString &text, int platz) {
+        // QLineEdit scrolls as soon as the text and the cursor after it do not fit.
+        const int bedarf = w->fontMetrics().horizontalAdvance(text) + 1;
+        if (bedarf > platz)
+            fehler << QStringLiteral("%1 \"%2\": %3 > %4")
+                          .arg(w->objectName(), text)
+                          .arg(bedarf)
+                          .arg(platz);
+    };
+    for (const QString &name :
+         QStringList{"at", "ar", "atar", "bt", "br", "btbr", "nn", "ne", "en", "ee", "k"}) {
+        const auto *feld = unten->findChild<QLineEdit *>(name);
+        pruefe(feld, QStringLiteral("-100.00%"), textRoom(feld));
+    }
+    for (const QString &code : QStringList{"at", "ar", "bt", "br"}) {
+        for (const QString &achse : QStringList{"x", "y"}) {
+            const auto *feld = seite->findChild<QLineEdit *>(code + achse);
+            for (const QString &text : QStringList{"-187.346", "-1000"})
+                pruefe(feld, text, textRoom(feld));
+        }
+        const auto *box = seite->findChild<QComboBox *>(code + QLatin1Char('s'));
+        for (int i = 0; i < box->count(); ++i)
+            pruefe(box, box->itemText(i), textRoom(box));
+    }
+    for (const QWidget *panel : {seite, unten}) {
+        for (const QLabel *label : panel->findChildren<QLabel *>()) {
+            if (label->width() < label->sizeHint().width()
+                || label->height() < label->minimumSizeHint().height())
+                fehler << QStringLiteral("%1 \"%2\": %3x%4 < %5x%6")
+                              .arg(label->objectName(), label->text())
+                              .arg(label->width())
+                              .arg(label->height())
+                              .arg(label->sizeHint().width())
+                              .arg(label->minimumSizeHint().height());
+        }
+        // A group box's minimum size hint covers its title as well as its contents.
+        for (const QGroupBox *kasten : panel->findChildren<QGroupBox *>()) {
+            if (kasten->width() < kasten->minimumSizeHint().width())
+                fehler << QStringLiteral("%1 \"%2\": %3 < %4")
+                              .arg(kasten->objectName(), kasten->title())
+                              .arg(kasten->width())
+                              .arg(kasten->minimumSizeHint().width());
+            // Nothing in a box is pushed past its edges.
+            for (const QWidget *kind :
+                 kasten->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+                if (!kasten->rect().contains(kind->geometry()))
+                    fehler << QStringLiteral("%1 sticks out of %2")
+                                  .arg(kind->objectName(), kasten->objectName());
+            }
+        }
+    }
+    return fehler;
+}
+} // namespace
 
 /// The main window's central area: where the cone view and the two panels sit, and how the
 /// view's texts reach the results strip.
@@ -22,6 +123,8 @@ private Q_SLOTS:
     void threeWidgetsTileTheCentralArea();
     void viewTextsReachTheirBoxes_data();
     void viewTextsReachTheirBoxes();
+    void longestTextsFitInBothLanguages_data();
+    void longestTextsFitInBothLanguages();
 };
 
 void TestLayout::threeWidgetsTileTheCentralArea_data()
@@ -64,7 +167,10 @@ void TestLayout::threeWidgetsTileTheCentralArea()
     QCOMPARE(window.size(), groesse.expandedTo(window.minimumSize()));
     QVERIFY(window.height() - groesse.height() < 40);
 
-    QCOMPARE(seite->width(), 185);
+    // At least the form's 185 pixels, more where the font needs it, and the same at every size.
+    QVERIFY(seite->width() >= 185);
+    QCOMPARE(seite->width(), seite->minimumWidth());
+    QCOMPARE(seite->width(), seite->maximumWidth());
     QCOMPARE(unten->height(), 150);
     QCOMPARE(unten->x(), innen().x());
     QCOMPARE(unten->width(), innen().width());
@@ -145,6 +251,49 @@ void TestLayout::viewTextsReachTheirBoxes()
         if (name != kasten)
             QCOMPARE(text(name), vorher[name]);
     }
+}
+
+void TestLayout::longestTextsFitInBothLanguages_data()
+{
+    QTest::addColumn<QStringList>("aktionen");
+    QTest::addColumn<QString>("legende");
+
+    QTest::newRow("english at start") << QStringList{} << "Legend";
+    QTest::newRow("deutsch") << QStringList{"actionDeutsch"} << "Legende";
+    QTest::newRow("english after deutsch")
+        << QStringList{"actionDeutsch", "actionEnglisch"} << "Legend";
+}
+
+void TestLayout::longestTextsFitInBothLanguages()
+{
+    QFETCH(QStringList, aktionen);
+    QFETCH(QString, legende);
+
+    MainWindow window;
+    window.showNormal();
+    QTRY_COMPARE(window.size(), QSize(800, 600));
+    QWidget *seite = window.legendePanel();
+    QWidget *unten = window.ergebnisPanel();
+    auto *legendenKasten = seite->findChild<QGroupBox *>(QStringLiteral("groupBox_4"));
+    QVERIFY(legendenKasten);
+    QTRY_COMPARE(legendenKasten->title(), QStringLiteral("Legend"));
+    for (const QString &name : aktionen) {
+        auto *aktion = window.findChild<QAction *>(name);
+        QVERIFY(aktion);
+        aktion->trigger();
+        QTRY_VERIFY(!window.kegelView()->tickScheduled());
+    }
+    QTRY_COMPARE(legendenKasten->title(), legende);
+
+    QStringList fehler;
+    QTRY_VERIFY2((fehler = cutTexts(seite, unten)).isEmpty(), qPrintable(fehler.join(u'\n')));
+
+    // The window is too short for the side panel: it scrolls up and down, never sideways.
+    auto *rollbereich = seite->findChild<QScrollArea *>(QStringLiteral("scrollArea"));
+    QVERIFY(rollbereich);
+    QTRY_VERIFY(rollbereich->verticalScrollBar()->isVisible());
+    QTRY_VERIFY(!rollbereich->horizontalScrollBar()->isVisible());
+    QCOMPARE(rollbereich->widget()->width(), rollbereich->viewport()->width());
 }
 
 QTEST_MAIN(TestLayout)
