@@ -13,6 +13,23 @@ double area(const QRectF &r)
 {
     return r.width() * r.height();
 }
+
+/// One side's beam splitter: s = (T / 2 - transmittedOnly) / both, the share of the doubly
+/// covered area counted as transmitted, and c = 1 - s; both 0 when nothing is covered twice.
+/// False when no share in [0, 1] brings the side to 50/50; s then holds the share found.
+bool scalingFactor(double total, double transmittedOnly, double both, double &s, double &c)
+{
+    if (both == 0) {
+        s = 0;
+        c = 0;
+        return true;
+    }
+    s = (total * 0.5 - transmittedOnly) / both;
+    if (s < 0 || s > 1)
+        return false;
+    c = 1 - s;
+    return true;
+}
 } // namespace
 
 QRectF KFactorCalculation::mirrored(const QRectF &r)
@@ -108,27 +125,13 @@ KFactorCalculation::Result KFactorCalculation::compute(const QRectF &at, const Q
         return r;
     }
 
-    if (uatar == 0) {
-        r.sA = 0;
-        r.cA = 0;
-    } else {
-        r.sA = (ta * 0.5 - uat) / uatar;
-        if (r.sA < 0 || r.sA > 1) {
-            r.verdict = Verdict::AliceScaling;
-            return r;
-        }
-        r.cA = 1 - r.sA;
+    if (!scalingFactor(ta, uat, uatar, r.sA, r.cA)) {
+        r.verdict = Verdict::AliceScaling;
+        return r;
     }
-    if (ubtbr == 0) {
-        r.sB = 0;
-        r.cB = 0;
-    } else {
-        r.sB = (tb * 0.5 - ubt) / ubtbr;
-        if (r.sB < 0 || r.sB > 1) {
-            r.verdict = Verdict::BobScaling;
-            return r;
-        }
-        r.cB = 1 - r.sB;
+    if (!scalingFactor(tb, ubt, ubtbr, r.sB, r.cB)) {
+        r.verdict = Verdict::BobScaling;
+        return r;
     }
 
     const double sA = r.sA, cA = r.cA, sB = r.sB, cB = r.cB;
