@@ -1,4 +1,5 @@
 #include "catalogue.h"
+#include "menudriver.h"
 #include "textwalk.h"
 
 #include "app/mainwindow.h"
@@ -23,32 +24,9 @@ class TestBeschreibung : public QObject
 private:
     std::unique_ptr<MainWindow> window;
 
-    void trigger(const char *action)
-    {
-        auto *a = window->findChild<QAction *>(QLatin1String(action));
-        QVERIFY(a);
-        a->trigger();
-    }
-    static QList<Beschreibung *> openDialogs()
-    {
-        QList<Beschreibung *> dialogs;
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (auto *d = qobject_cast<Beschreibung *>(w); d && d->isVisible())
-                dialogs << d;
-        }
-        return dialogs;
-    }
+    void trigger(const char *action) { MenuDriver::trigger(window.get(), action); }
     /// Opens a dialog through the menu entry, as the user does.
-    Beschreibung *open()
-    {
-        const QList<Beschreibung *> before = openDialogs();
-        trigger("actionBeschreibung");
-        for (Beschreibung *d : openDialogs()) {
-            if (!before.contains(d))
-                return d;
-        }
-        return nullptr;
-    }
+    Beschreibung *open() { return MenuDriver::openDescription(window.get()); }
     static QTextEdit *textEdit(Beschreibung *dialog)
     {
         return dialog->findChild<QTextEdit *>(QStringLiteral("textEdit"));

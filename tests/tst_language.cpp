@@ -1,5 +1,6 @@
 #include "catalogue.h"
 #include "lookuprecorder.h"
+#include "menudriver.h"
 #include "textwalk.h"
 
 #include "app/mainwindow.h"
@@ -47,12 +48,7 @@ class TestLanguage : public QObject
 private:
     std::unique_ptr<MainWindow> window;
 
-    void trigger(const char *action)
-    {
-        auto *a = window->findChild<QAction *>(QLatin1String(action));
-        QVERIFY(a);
-        a->trigger();
-    }
+    void trigger(const char *action) { MenuDriver::trigger(window.get(), action); }
     /// Delivers the language changes the toolkit has posted to the windows.
     static void settle() { QCoreApplication::sendPostedEvents(); }
 
@@ -79,15 +75,7 @@ private:
             list << window->findChild<QAction *>(QLatin1String(name))->text();
         return list;
     }
-    Beschreibung *openDescription()
-    {
-        trigger("actionBeschreibung");
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (auto *d = qobject_cast<Beschreibung *>(w); d && d->isVisible())
-                return d;
-        }
-        return nullptr;
-    }
+    Beschreibung *openDescription() { return MenuDriver::openDescription(window.get()); }
     /// Texts of the boxes that show run-time values: line edits and the error box.
     QStringList boxContents() const
     {

@@ -1,12 +1,13 @@
+#include "menudriver.h"
+
 #include "app/mainwindow.h"
+#include "dialogs/beschreibung.h"
 #include "view/detektor.h"
 #include "view/kegel.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRandomGenerator>
@@ -162,20 +163,12 @@ void TestStress::act()
         sizes->setCurrentIndex(random.bounded(sizes->count()));
         break;
     }
-    case 10: { // a language switch
-        window
-            ->findChild<QAction *>(random.bounded(2) ? QStringLiteral("actionEnglisch")
-                                                     : QStringLiteral("actionDeutsch"))
-            ->trigger();
+    case 10: // a language switch
+        MenuDriver::trigger(window, random.bounded(2) ? "actionEnglisch" : "actionDeutsch");
         QCoreApplication::processEvents();
         break;
-    }
     default: { // the description dialog, opened and closed
-        window->findChild<QAction *>(QStringLiteral("actionBeschreibung"))->trigger();
-        QDialog *dialog = nullptr;
-        for (QWidget *top : QApplication::topLevelWidgets())
-            if (top->objectName() == QLatin1String("Beschreibung") && top->isVisible())
-                dialog = qobject_cast<QDialog *>(top);
+        QDialog *dialog = MenuDriver::openDescription(window);
         QVERIFY2(dialog, qPrintable(where()));
         QCoreApplication::processEvents();
         dialog->close();
