@@ -3,10 +3,12 @@
 # the tests or runs the benchmarks. `make package` builds the Debian package, `make package-check`
 # checks it, and `make screenshot` renews docs/screenshot.png.
 
-# The one list of Debian packages the project needs to build, test, package and run.
+# The Debian packages the project needs to build, package and run; the tests and the benchmarks
+# add theirs. These lists are the only place that names them.
 PACKAGES := build-essential cmake ninja-build pkg-config \
-	qt6-base-dev qt6-tools-dev qt6-l10n-tools libgl-dev fonts-dejavu-core \
-	libbenchmark-dev libqt6svg6 desktop-file-utils appstream dpkg-dev
+	qt6-base-dev qt6-tools-dev qt6-l10n-tools libgl-dev libqt6svg6 dpkg-dev
+TEST_PACKAGES := fonts-dejavu-core desktop-file-utils appstream
+BENCH_PACKAGES := fonts-dejavu-core libbenchmark-dev
 
 # Only `make screenshot` needs these: a virtual X screen, a window manager and a screen grabber.
 SCREENSHOT_PACKAGES := xvfb openbox x11-utils imagemagick
@@ -14,6 +16,14 @@ SCREENSHOT_PACKAGES := xvfb openbox x11-utils imagemagick
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 CMAKE_FLAGS ?=
+# What a goal adds to the build: `make test` the tests, `make bench` the benchmarks. A build
+# directory keeps what it was once configured with.
+FEATURE_FLAGS :=
+EXTRA_PACKAGES :=
+test: FEATURE_FLAGS += -DBUILD_TESTING=ON
+test: EXTRA_PACKAGES += $(TEST_PACKAGES)
+bench: FEATURE_FLAGS += -DKFAKTOR_BUILD_BENCHMARKS=ON
+bench: EXTRA_PACKAGES += $(BENCH_PACKAGES)
 
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
@@ -38,13 +48,13 @@ define install_missing
 endef
 
 deps:
-	$(call install_missing,$(PACKAGES))
+	$(call install_missing,$(PACKAGES) $(EXTRA_PACKAGES))
 
 screenshot-deps:
 	$(call install_missing,$(SCREENSHOT_PACKAGES))
 
 configure: deps
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(FEATURE_FLAGS) $(CMAKE_FLAGS)
 
 build: configure
 	cmake --build $(BUILD_DIR)

@@ -111,7 +111,7 @@ void Kegel::berechnung()
     Q_EMIT ubtbr(prozent(r.ubtbr));
 
     if (!r.jointComputed()) {
-        Q_EMIT fehler(fehlertext(r.verdict));
+        Q_EMIT fehler(KFactorCalculation::message(r.verdict));
         loescheErgebnis();
         return;
     }
@@ -121,7 +121,7 @@ void Kegel::berechnung()
     Q_EMIT eee(prozent(r.p11));
 
     if (r.verdict != KFactorCalculation::Verdict::Ok) {
-        Q_EMIT fehler(fehlertext(r.verdict));
+        Q_EMIT fehler(KFactorCalculation::message(r.verdict));
         loescheErgebnis();
         return;
     }
@@ -140,31 +140,6 @@ void Kegel::loescheErgebnis()
 QString Kegel::prozent(double v)
 {
     return KFactorCalculation::prozent(v);
-}
-
-// Written out one by one so that lupdate finds every message.
-QString Kegel::fehlertext(KFactorCalculation::Verdict verdict)
-{
-    using Verdict = KFactorCalculation::Verdict;
-    switch (verdict) {
-    case Verdict::Ok:
-        break;
-    case Verdict::AreasDiffer:
-        return tr("Überdeckungs Flächen sind unterschiedlich groß");
-    case Verdict::AliceNoOverlap:
-        return tr("Strahlteilerverhältnis bei Alice nicht einstellbar (Kein Überlapp)");
-    case Verdict::BobNoOverlap:
-        return tr("Strahlteilerverhältnis bei Bob nicht einstellbar (Kein Überlapp)");
-    case Verdict::AliceScaling:
-        return tr("Skalierunsfaktor bei Alice außerhalb des zulässigen Bereiches");
-    case Verdict::BobScaling:
-        return tr("Skalierunsfaktor bei Bob außerhalb des zulässigen Bereiches");
-    case Verdict::SumNotOne:
-        return tr("Summe (0-0)+(0-1)+(1-0)+(1-1) ungleich Eins");
-    case Verdict::KOutOfRange:
-        return tr("K-Faktor außderhalb [-1;1]");
-    }
-    return QString();
 }
 
 void Kegel::nposat(QRectF size)

@@ -73,7 +73,6 @@ private:
     void uebernehmeEingabe(detektor *d, const QRectF &eingabe);
     void beschrifteDetektoren();
     void planeTick();
-    static QString fehlertext(KFactorCalculation::Verdict verdict);
 
     int timerId = 0;
     detektor *at = nullptr;

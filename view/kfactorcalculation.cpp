@@ -2,6 +2,8 @@
 
 #include "view/fuzzycompare.h"
 
+#include <QCoreApplication>
+
 #include <cmath>
 #include <limits>
 
@@ -159,4 +161,33 @@ QString KFactorCalculation::prozent(double v)
     const double n = std::floor(v * 10000 + 0.5);
     // QString::number always writes a point, whatever the user's locale.
     return QString::number(n / 100, 'f', 2) + QLatin1Char('%');
+}
+
+// Written out one by one so that lupdate finds every message. They belong to the cone view's
+// context, which shows them.
+QString KFactorCalculation::message(Verdict verdict)
+{
+    switch (verdict) {
+    case Verdict::Ok:
+        break;
+    case Verdict::AreasDiffer:
+        return QCoreApplication::translate("Kegel", "Überdeckungs Flächen sind unterschiedlich groß");
+    case Verdict::AliceNoOverlap:
+        return QCoreApplication::translate(
+            "Kegel", "Strahlteilerverhältnis bei Alice nicht einstellbar (Kein Überlapp)");
+    case Verdict::BobNoOverlap:
+        return QCoreApplication::translate(
+            "Kegel", "Strahlteilerverhältnis bei Bob nicht einstellbar (Kein Überlapp)");
+    case Verdict::AliceScaling:
+        return QCoreApplication::translate(
+            "Kegel", "Skalierunsfaktor bei Alice außerhalb des zulässigen Bereiches");
+    case Verdict::BobScaling:
+        return QCoreApplication::translate(
+            "Kegel", "Skalierunsfaktor bei Bob außerhalb des zulässigen Bereiches");
+    case Verdict::SumNotOne:
+        return QCoreApplication::translate("Kegel", "Summe (0-0)+(0-1)+(1-0)+(1-1) ungleich Eins");
+    case Verdict::KOutOfRange:
+        return QCoreApplication::translate("Kegel", "K-Faktor außderhalb [-1;1]");
+    }
+    return QString();
 }

@@ -56,6 +56,9 @@ public:
     /// whatever the locale, followed by "%". A v that is not a number gives "0.00%".
     static QString prozent(double v);
 
+    /// The program's own message for a failed check, in the current language; empty for Ok.
+    static QString message(Verdict verdict);
+
     /// Bob's area carried to Alice's plane: (x, y, w, h) becomes (-(x + w), -(y + h), w, h), the
     /// point reflection through the cone's axis.
     static QRectF mirrored(const QRectF &r);
