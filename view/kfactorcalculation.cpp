@@ -163,6 +163,15 @@ QString KFactorCalculation::prozent(double v)
     return QString::number(n / 100, 'f', 2) + QLatin1Char('%');
 }
 
+namespace {
+// Shorter wordings of the two no-overlap messages. No check sends them; they stay in the catalogue
+// for translators, and marking them here keeps lupdate from dropping them.
+[[maybe_unused]] constexpr const char *unsentMessages[] = {
+    QT_TRANSLATE_NOOP("Kegel", "Strahlteilerverhältnis bei Alice nicht einstellbar"),
+    QT_TRANSLATE_NOOP("Kegel", "Strahlteilerverhältnis bei Bob nicht einstellbar"),
+};
+} // namespace
+
 // Written out one by one so that lupdate finds every message. They belong to the cone view's
 // context, which shows them.
 QString KFactorCalculation::message(Verdict verdict)
