@@ -84,6 +84,59 @@ bool isDetectorLabel(const Message &m)
 }
 } // namespace
 
+namespace {
+QString shown(const char *context, const char *german, bool english)
+{
+    for (const Message &m : messages()) {
+        if (qstrcmp(m.context, context) == 0 && qstrcmp(m.source, german) == 0) {
+            const QString text = QString::fromUtf8(english ? m.english : m.source);
+            return text.isEmpty() ? QString::fromUtf8(m.source) : text;
+        }
+    }
+    qFatal("No message \"%s\" in context %s", german, context);
+}
+} // namespace
+
+QString checkMessage(KFactorCalculation::Verdict verdict, bool english)
+{
+    using Verdict = KFactorCalculation::Verdict;
+    const char *german = nullptr;
+    switch (verdict) {
+    case Verdict::Ok:
+        return QString();
+    case Verdict::AreasDiffer:
+        german = "Überdeckungs Flächen sind unterschiedlich groß";
+        break;
+    case Verdict::AliceNoOverlap:
+        german = "Strahlteilerverhältnis bei Alice nicht einstellbar (Kein Überlapp)";
+        break;
+    case Verdict::BobNoOverlap:
+        german = "Strahlteilerverhältnis bei Bob nicht einstellbar (Kein Überlapp)";
+        break;
+    case Verdict::AliceScaling:
+        german = "Skalierunsfaktor bei Alice außerhalb des zulässigen Bereiches";
+        break;
+    case Verdict::BobScaling:
+        german = "Skalierunsfaktor bei Bob außerhalb des zulässigen Bereiches";
+        break;
+    case Verdict::SumNotOne:
+        german = "Summe (0-0)+(0-1)+(1-0)+(1-1) ungleich Eins";
+        break;
+    case Verdict::KOutOfRange:
+        german = "K-Faktor außderhalb [-1;1]";
+        break;
+    }
+    return shown("Kegel", german, english);
+}
+
+QString outOfRangeMessage(int detector, bool english)
+{
+    static const char *const names[] = {"Alice Transmittiert", "Alice Reflektiert",
+                                        "Bob Transmittiert", "Bob Reflektiert"};
+    return shown("QObject", "%1 außerhalb des erlaubten Bereiches", english)
+        .arg(shown("Kegel", names[detector], english));
+}
+
 QStringList englishErrorTexts()
 {
     QStringList texts;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "view/kfactorcalculation.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -27,6 +29,13 @@ QString shownInEnglish(const QString &german);
 
 /// Every text the cone view may send to the error box in English.
 QStringList englishErrorTexts();
+
+/// The message of a failed check as the catalogue holds it, German or English; empty for Ok.
+QString checkMessage(KFactorCalculation::Verdict verdict, bool english);
+
+/// The message for a detector pushed back across the centre line, German or English.
+/// detector: 0 to 3 for at, ar, bt, br.
+QString outOfRangeMessage(int detector, bool english);
 
 struct Paragraph
 {

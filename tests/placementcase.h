@@ -1,11 +1,14 @@
 #pragma once
 
+#include "view/detectorarea.h"
 #include "view/kfactorcalculation.h"
 
 #include <QList>
+#include <QMetaType>
 #include <QPointF>
 #include <QRectF>
 #include <QStringList>
+#include <QTest>
 
 #include <limits>
 
@@ -21,13 +24,19 @@ struct PlacementCase
     QString k;         ///< empty unless every check passed
     KFactorCalculation::Verdict verdict;
     double sA, sB; ///< NaN where a check ended the run before the factor
-};
 
-/// The active area of a detector centred on c, as the detector item reports it.
-inline QRectF areaAround(const QPointF &c, qreal side)
-{
-    return QRectF(c.x() - side / 2, c.y() - side / 2, side, side);
-}
+    QList<QPointF> centres() const { return {centre[0], centre[1], centre[2], centre[3]}; }
+
+    /// The four active areas, as the detector items report them.
+    QList<QRectF> areas() const
+    {
+        QList<QRectF> list;
+        for (const QPointF &c : centre)
+            list << areaAroundCentre(c, QSizeF(side, side));
+        return list;
+    }
+};
+Q_DECLARE_METATYPE(PlacementCase)
 
 inline QList<PlacementCase> placementCases()
 {
@@ -157,4 +166,12 @@ inline QList<PlacementCase> placementCases()
          none,
          none},
     };
+}
+
+/// Adds the data column "placement" and one row per case, named after it.
+inline void addPlacementRows()
+{
+    QTest::addColumn<PlacementCase>("placement");
+    for (const PlacementCase &c : placementCases())
+        QTest::newRow(c.name) << c;
 }

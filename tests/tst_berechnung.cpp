@@ -1,4 +1,8 @@
-#include "tests/placementcase.h"
+#include "catalogue.h"
+#include "idle.h"
+#include "placementcase.h"
+#include "signallog.h"
+
 #include "view/detektor.h"
 #include "view/kegel.h"
 #include "view/randomsource.h"
@@ -8,68 +12,6 @@
 using Verdict = KFactorCalculation::Verdict;
 
 namespace {
-
-/// Every signal of the cone view in the order it arrives, as "name=text".
-class SignalLog : public QObject
-{
-public:
-    explicit SignalLog(Kegel *kegel)
-    {
-        const std::pair<const char *, void (Kegel::*)(QRectF)> rects[] = {{"posat", &Kegel::posat},
-                                                                          {"posar", &Kegel::posar},
-                                                                          {"posbt", &Kegel::posbt},
-                                                                          {"posbr", &Kegel::posbr}};
-        for (const auto &[name, signal] : rects) {
-            const QString n = QLatin1String(name);
-            connect(kegel, signal, this, [this, n](QRectF r) { entries << entry(n, r); });
-        }
-        const std::pair<const char *, void (Kegel::*)(QString)> texts[] = {
-            {"uat", &Kegel::uat}, {"uar", &Kegel::uar},         {"uatar", &Kegel::uatar},
-            {"ubt", &Kegel::ubt}, {"ubr", &Kegel::ubr},         {"ubtbr", &Kegel::ubtbr},
-            {"enn", &Kegel::enn}, {"ene", &Kegel::ene},         {"een", &Kegel::een},
-            {"eee", &Kegel::eee}, {"kfaktor", &Kegel::kfaktor}, {"fehler", &Kegel::fehler}};
-        for (const auto &[name, signal] : texts) {
-            const QString n = QLatin1String(name);
-            connect(kegel, signal, this,
-                    [this, n](const QString &text) { entries << n + QLatin1Char('=') + text; });
-        }
-    }
-
-    static QString entry(const QString &name, const QRectF &r)
-    {
-        return QStringLiteral("%1=(%2, %3, %4, %5)")
-            .arg(name)
-            .arg(r.x(), 0, 'g', 17)
-            .arg(r.y(), 0, 'g', 17)
-            .arg(r.width(), 0, 'g', 17)
-            .arg(r.height(), 0, 'g', 17);
-    }
-
-    QStringList entries;
-};
-
-QString message(Verdict verdict)
-{
-    switch (verdict) {
-    case Verdict::Ok:
-        break;
-    case Verdict::AreasDiffer:
-        return QStringLiteral("Überdeckungs Flächen sind unterschiedlich groß");
-    case Verdict::AliceNoOverlap:
-        return QStringLiteral("Strahlteilerverhältnis bei Alice nicht einstellbar (Kein Überlapp)");
-    case Verdict::BobNoOverlap:
-        return QStringLiteral("Strahlteilerverhältnis bei Bob nicht einstellbar (Kein Überlapp)");
-    case Verdict::AliceScaling:
-        return QStringLiteral("Skalierunsfaktor bei Alice außerhalb des zulässigen Bereiches");
-    case Verdict::BobScaling:
-        return QStringLiteral("Skalierunsfaktor bei Bob außerhalb des zulässigen Bereiches");
-    case Verdict::SumNotOne:
-        return QStringLiteral("Summe (0-0)+(0-1)+(1-0)+(1-1) ungleich Eins");
-    case Verdict::KOutOfRange:
-        return QStringLiteral("K-Faktor außderhalb [-1;1]");
-    }
-    return QString();
-}
 
 /// What one update tick sends: the four rectangles, the cleared error text, the overlap shares,
 /// then the joint probabilities and the K-factor, or a message and the cleared results.
@@ -83,14 +25,14 @@ QStringList tickEntries(const QList<QRectF> &rects, const QStringList &shares,
     list << QStringLiteral("fehler=");
     const QStringList shareNames{"uat", "uar", "uatar", "ubt", "ubr", "ubtbr"};
     for (int i = 0; i < 6; ++i)
-        list << shareNames[i] + QLatin1Char('=') + shares[i];
+        list << SignalLog::entry(shareNames[i], shares[i]);
     const QStringList jointNames{"enn", "ene", "een", "eee"};
     for (int i = 0; i < joint.size(); ++i)
-        list << jointNames[i] + QLatin1Char('=') + joint[i];
+        list << SignalLog::entry(jointNames[i], joint[i]);
     if (verdict == Verdict::Ok) {
         list << QStringLiteral("kfaktor=") + k;
     } else {
-        list << QStringLiteral("fehler=") + message(verdict);
+        list << SignalLog::entry(QStringLiteral("fehler"), Catalogue::checkMessage(verdict, false));
         for (const QString &name : jointNames)
             list << name + QLatin1Char('=');
         list << QStringLiteral("kfaktor=");
@@ -114,7 +56,6 @@ class TestBerechnung : public QObject
     Q_OBJECT
 
 private:
-    static void waitIdle(Kegel &kegel) { QTRY_VERIFY(!kegel.tickScheduled()); }
     static void place(Kegel &kegel, const QList<QPointF> &centres, qreal side)
     {
         const QList<detektor *> d = kegel.detektoren();
@@ -122,10 +63,6 @@ private:
             d[i]->setGroesse(side, side);
             d[i]->setPos(centres[i]);
         }
-    }
-    static QList<QPointF> centres(const PlacementCase &c)
-    {
-        return {c.centre[0], c.centre[1], c.centre[2], c.centre[3]};
     }
 
 private Q_SLOTS:
@@ -139,26 +76,21 @@ private Q_SLOTS:
 
 void TestBerechnung::placements_data()
 {
-    QTest::addColumn<int>("index");
-    const QList<PlacementCase> cases = placementCases();
-    for (int i = 0; i < cases.size(); ++i)
-        QTest::newRow(cases[i].name) << i;
+    addPlacementRows();
 }
 
 void TestBerechnung::placements()
 {
-    QFETCH(int, index);
-    const PlacementCase c = placementCases().at(index);
+    QFETCH(PlacementCase, placement);
+    const PlacementCase &c = placement;
 
     Kegel kegel;
-    waitIdle(kegel);
+    QVERIFY(waitUntilIdle(kegel));
     SignalLog log(&kegel);
-    place(kegel, centres(c), c.side);
-    waitIdle(kegel);
+    place(kegel, c.centres(), c.side);
+    QVERIFY(waitUntilIdle(kegel));
 
-    QList<QRectF> rects;
-    for (const QPointF &centre : centres(c))
-        rects << areaAround(centre, c.side);
+    const QList<QRectF> rects = c.areas();
     QCOMPARE(log.entries, tickEntries(rects, c.shares, c.joint, c.k, c.verdict));
 }
 
@@ -166,20 +98,19 @@ void TestBerechnung::passingRunClearsTheDetectorsMessage()
 {
     const PlacementCase c = placementCases().at(0);
     Kegel kegel;
-    waitIdle(kegel);
+    QVERIFY(waitUntilIdle(kegel));
     SignalLog log(&kegel);
 
     // Pushed across the centre line, then put back before the tick.
     detektor *at = kegel.detektoren().at(0);
     at->setPos(50, 0);
-    place(kegel, centres(c), c.side);
-    waitIdle(kegel);
+    place(kegel, c.centres(), c.side);
+    QVERIFY(waitUntilIdle(kegel));
 
-    QList<QRectF> rects;
-    for (const QPointF &centre : centres(c))
-        rects << areaAround(centre, c.side);
+    const QList<QRectF> rects = c.areas();
     const QStringList expected =
-        QStringList{QStringLiteral("fehler=Alice Transmittiert außerhalb des erlaubten Bereiches")}
+        QStringList{
+            SignalLog::entry(QStringLiteral("fehler"), Catalogue::outOfRangeMessage(0, false))}
         + tickEntries(rects, c.shares, c.joint, c.k, c.verdict);
     QCOMPARE(log.entries, expected);
 }
@@ -188,7 +119,7 @@ void TestBerechnung::burstOfMovesRunsOneComputation()
 {
     const PlacementCase c = placementCases().at(2);
     Kegel kegel;
-    waitIdle(kegel);
+    QVERIFY(waitUntilIdle(kegel));
     SignalLog log(&kegel);
 
     const QList<detektor *> d = kegel.detektoren();
@@ -197,15 +128,13 @@ void TestBerechnung::burstOfMovesRunsOneComputation()
             d[i]->setPos(d[i]->pos() + QPointF(0.5, i % 2 ? -0.25 : 0.25));
     }
     kegel.zufallsposition();
-    place(kegel, centres(c), c.side);
+    place(kegel, c.centres(), c.side);
     QVERIFY(log.entries.isEmpty());
-    waitIdle(kegel);
+    QVERIFY(waitUntilIdle(kegel));
     // Nothing else may follow the one run.
     QTest::qWait(120);
 
-    QList<QRectF> rects;
-    for (const QPointF &centre : centres(c))
-        rects << areaAround(centre, c.side);
+    const QList<QRectF> rects = c.areas();
     QCOMPARE(log.entries, tickEntries(rects, c.shares, c.joint, c.k, c.verdict));
 }
 
@@ -233,11 +162,11 @@ void TestBerechnung::viewSendsTheUnitsResult()
     Kegel kegel;
     SignalLog log(&kegel);
     if (!moveTo.isEmpty()) {
-        waitIdle(kegel);
+        QVERIFY(waitUntilIdle(kegel));
         log.entries.clear();
         place(kegel, moveTo, 30);
     }
-    waitIdle(kegel);
+    QVERIFY(waitUntilIdle(kegel));
 
     const QList<QRectF> rects = reported(kegel);
     const auto r = KFactorCalculation::compute(rects[0], rects[1], rects[2], rects[3]);

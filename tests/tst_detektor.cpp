@@ -1,3 +1,6 @@
+#include "catalogue.h"
+#include "idle.h"
+
 #include "view/detektor.h"
 #include "view/kegel.h"
 
@@ -8,9 +11,6 @@
 class TestDetektor : public QObject
 {
     Q_OBJECT
-
-private:
-    static void waitIdle(Kegel &kegel) { QTRY_VERIFY(!kegel.tickScheduled()); }
 
 private Q_SLOTS:
     void rangeRule_data();
@@ -28,9 +28,8 @@ void TestDetektor::rangeRule_data()
     QTest::addColumn<QPointF>("endsAt");
     QTest::addColumn<QString>("message");
 
-    const QString aliceOut =
-        QStringLiteral("Alice Transmittiert außerhalb des erlaubten Bereiches");
-    const QString bobOut = QStringLiteral("Bob Transmittiert außerhalb des erlaubten Bereiches");
+    const QString aliceOut = Catalogue::outOfRangeMessage(0, false);
+    const QString bobOut = Catalogue::outOfRangeMessage(2, false);
     QTest::newRow("Alice across the line")
         << 0 << 30.0 << QPointF(50, 7) << QPointF(-15.1, 7) << aliceOut;
     QTest::newRow("Alice edge on the line")
@@ -54,14 +53,14 @@ void TestDetektor::rangeRule()
     QFETCH(QString, message);
 
     Kegel kegel;
-    waitIdle(kegel);
+    QVERIFY(waitUntilIdle(kegel));
     detektor *d = kegel.detektoren().at(index);
     d->setGroesse(side, side);
     QSignalSpy fehler(&kegel, &Kegel::fehler);
 
     d->setPos(moveTo);
     QVERIFY(kegel.tickScheduled());
-    waitIdle(kegel);
+    QVERIFY(waitUntilIdle(kegel));
 
     QCOMPARE(d->pos(), endsAt);
     QCOMPARE(d->target(), endsAt);
@@ -82,10 +81,10 @@ void TestDetektor::rangeRule()
 void TestDetektor::sizeChangeAloneRunsNoCheck()
 {
     Kegel kegel;
-    waitIdle(kegel);
+    QVERIFY(waitUntilIdle(kegel));
     detektor *d = kegel.detektoren().at(0);
     d->setPos(-15, 0);
-    waitIdle(kegel);
+    QVERIFY(waitUntilIdle(kegel));
 
     QSignalSpy fehler(&kegel, &Kegel::fehler);
     d->setGroesse(40, 40);
@@ -95,7 +94,7 @@ void TestDetektor::sizeChangeAloneRunsNoCheck()
 
     // The next move checks with the larger area.
     d->setPos(-16, 0);
-    waitIdle(kegel);
+    QVERIFY(waitUntilIdle(kegel));
     QCOMPARE(d->pos(), QPointF(-20.1, 0));
     QVERIFY(fehler.count() >= 1);
 }
@@ -103,7 +102,7 @@ void TestDetektor::sizeChangeAloneRunsNoCheck()
 void TestDetektor::uebernehmenReportsWhetherItMoved()
 {
     Kegel kegel;
-    waitIdle(kegel);
+    QVERIFY(waitUntilIdle(kegel));
     detektor *d = kegel.detektoren().at(3);
     QVERIFY(!d->uebernehmen());
 
@@ -117,7 +116,7 @@ void TestDetektor::uebernehmenReportsWhetherItMoved()
 void TestDetektor::itemFollowsItsSize()
 {
     Kegel kegel;
-    waitIdle(kegel);
+    QVERIFY(waitUntilIdle(kegel));
     detektor *d = kegel.detektoren().at(1);
     d->setPos(-100, 20);
     d->setGroesse(25, 25);

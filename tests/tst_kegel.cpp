@@ -1,3 +1,5 @@
+#include "idle.h"
+
 #include "view/detektor.h"
 #include "view/kegel.h"
 #include "view/randomsource.h"
@@ -13,7 +15,6 @@ class TestKegel : public QObject
     Q_OBJECT
 
 private:
-    static void waitIdle(Kegel &kegel) { QTRY_VERIFY(!kegel.tickScheduled()); }
     static qreal currentScale(const Kegel &kegel) { return kegel.transform().m11(); }
     static QList<QPointF> positions(const Kegel &kegel)
     {
@@ -85,14 +86,14 @@ void TestKegel::spaceBarPlacesAnew()
 {
     RandomSource::seed(99);
     Kegel first;
-    waitIdle(first);
+    QVERIFY(waitUntilIdle(first));
     const QList<QPointF> before = positions(first);
     QSignalSpy posat(&first, &Kegel::posat);
     QTest::keyClick(&first, Qt::Key_Space);
     const QList<QPointF> after = positions(first);
     for (int i = 0; i < 4; ++i)
         QVERIFY(after[i] != before[i]);
-    waitIdle(first);
+    QVERIFY(waitUntilIdle(first));
     QCOMPARE(posat.count(), 1);
 
     // The same seed replays the same start placement and the same space-bar placement.
@@ -106,7 +107,7 @@ void TestKegel::spaceBarPlacesAnew()
 void TestKegel::burstOfMovesGivesOneTick()
 {
     Kegel kegel;
-    waitIdle(kegel);
+    QVERIFY(waitUntilIdle(kegel));
     QList<std::shared_ptr<QSignalSpy>> spies;
     for (auto signal : {&Kegel::posat, &Kegel::posar, &Kegel::posbt, &Kegel::posbr})
         spies << std::make_shared<QSignalSpy>(&kegel, signal);
@@ -119,7 +120,7 @@ void TestKegel::burstOfMovesGivesOneTick()
     }
     kegel.zufallsposition();
     at->setPos(-120, 30);
-    waitIdle(kegel);
+    QVERIFY(waitUntilIdle(kegel));
     QTest::qWait(100);
 
     for (const auto &spy : spies)
@@ -130,7 +131,7 @@ void TestKegel::burstOfMovesGivesOneTick()
 void TestKegel::idleWithoutChange()
 {
     Kegel kegel;
-    waitIdle(kegel);
+    QVERIFY(waitUntilIdle(kegel));
     QSignalSpy posat(&kegel, &Kegel::posat);
     QSignalSpy fehler(&kegel, &Kegel::fehler);
     QTest::qWait(150);
@@ -147,7 +148,7 @@ void TestKegel::idleWithoutChange()
 void TestKegel::panelInputWhilePendingIsDropped()
 {
     Kegel kegel;
-    waitIdle(kegel);
+    QVERIFY(waitUntilIdle(kegel));
     detektor *at = kegel.detektoren().at(0);
     detektor *br = kegel.detektoren().at(3);
     br->setPos(190, 5);
@@ -184,7 +185,7 @@ void TestKegel::panelInputMovesAndResizes()
     QFETCH(bool, outOfRange);
 
     Kegel kegel;
-    waitIdle(kegel);
+    QVERIFY(waitUntilIdle(kegel));
     detektor *d = kegel.detektoren().at(index);
     if (input.isNull()) {
         // The panel sending what the detector already has still schedules a tick.
@@ -200,7 +201,7 @@ void TestKegel::panelInputMovesAndResizes()
         &kegel, QByteArray("npos" + QByteArray("atarbtbr").mid(index * 2, 2)).constData(),
         Q_ARG(QRectF, input));
     QVERIFY(kegel.tickScheduled());
-    waitIdle(kegel);
+    QVERIFY(waitUntilIdle(kegel));
 
     QCOMPARE(spies[index]->count(), 1);
     const QRectF got = spies[index]->at(0).at(0).toRectF();
@@ -243,17 +244,17 @@ void TestKegel::largerSizeOnTheSameCentreIsPushedBack()
     QFETCH(bool, outOfRange);
 
     Kegel kegel;
-    waitIdle(kegel);
+    QVERIFY(waitUntilIdle(kegel));
     detektor *d = kegel.detektoren().at(index);
     d->setPos(centre);
-    waitIdle(kegel);
+    QVERIFY(waitUntilIdle(kegel));
     QCOMPARE(d->pos(), centre);
 
     QSignalSpy fehler(&kegel, &Kegel::fehler);
     void (Kegel::*const panelInput[])(QRectF) = {&Kegel::nposat, &Kegel::nposar, &Kegel::nposbt,
                                                  &Kegel::nposbr};
     (kegel.*panelInput[index])(QRectF(centre, QSizeF(side, side)));
-    waitIdle(kegel);
+    QVERIFY(waitUntilIdle(kegel));
 
     QCOMPARE(d->pos(), endsAt);
     QCOMPARE(d->areaSize(), QSizeF(side, side));
@@ -325,13 +326,13 @@ void TestKegel::mouseDrag()
     kegel.resize(700, 700);
     kegel.show();
     QVERIFY(QTest::qWaitForWindowExposed(&kegel));
-    waitIdle(kegel);
+    QVERIFY(waitUntilIdle(kegel));
 
     // Put the detector somewhere no other one lies, on a whole pixel.
     detektor *d = kegel.detektoren().at(index);
     const QPointF start(d->pos().x(), index % 2 == 0 ? 100 : -100);
     d->setPos(kegel.mapToScene(kegel.mapFromScene(start)));
-    waitIdle(kegel);
+    QVERIFY(waitUntilIdle(kegel));
 
     const QPointF startPos = d->pos();
     const QPoint from = kegel.mapFromScene(startPos);
@@ -340,7 +341,7 @@ void TestKegel::mouseDrag()
     for (int i = 1; i <= 10; ++i)
         QTest::mouseMove(kegel.viewport(), from + (to - from) * i / 10);
     QTest::mouseRelease(kegel.viewport(), Qt::LeftButton, Qt::NoModifier, to);
-    waitIdle(kegel);
+    QVERIFY(waitUntilIdle(kegel));
 
     // The item moves by the scene distance the mouse travelled; a pushed-back one keeps its y.
     const QPointF dropped = startPos + kegel.mapToScene(to) - kegel.mapToScene(from);

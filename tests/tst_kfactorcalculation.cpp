@@ -199,19 +199,15 @@ private Q_SLOTS:
 
 void TestKFactorCalculation::placements_data()
 {
-    QTest::addColumn<int>("index");
-    const QList<PlacementCase> cases = placementCases();
-    for (int i = 0; i < cases.size(); ++i)
-        QTest::newRow(cases[i].name) << i;
+    addPlacementRows();
 }
 
 void TestKFactorCalculation::placements()
 {
-    QFETCH(int, index);
-    const PlacementCase c = placementCases().at(index);
-    const auto r = KFactorCalculation::compute(
-        areaAround(c.centre[0], c.side), areaAround(c.centre[1], c.side),
-        areaAround(c.centre[2], c.side), areaAround(c.centre[3], c.side));
+    QFETCH(PlacementCase, placement);
+    const PlacementCase &c = placement;
+    const QList<QRectF> a = c.areas();
+    const auto r = KFactorCalculation::compute(a[0], a[1], a[2], a[3]);
 
     QCOMPARE(r.verdict, c.verdict);
     const QStringList shares{
@@ -295,7 +291,7 @@ void TestKFactorCalculation::sumsDifferingByRoundingOnly()
 
     QRectF r[4];
     for (int i = 0; i < 4; ++i)
-        r[i] = areaAround(centres[i], side);
+        r[i] = areaAroundCentre(centres[i], QSizeF(side, side));
     const auto result = KFactorCalculation::compute(r[0], r[1], r[2], r[3]);
     // The two totals must really differ for the row to show anything.
     QVERIFY(result.ta != result.tb);
@@ -385,8 +381,9 @@ void TestKFactorCalculation::agreesWithOracle()
         QRectF r[4];
         for (int i = 0; i < 4; ++i) {
             const double side = sides[random.bounded(5)];
-            r[i] = areaAround(
-                QPointF(coordinate(i < 2 ? -100 : 100, spread), coordinate(0, spread)), side);
+            r[i] = areaAroundCentre(
+                QPointF(coordinate(i < 2 ? -100 : 100, spread), coordinate(0, spread)),
+                QSizeF(side, side));
         }
         const Oracle o(r[0], r[1], r[2], r[3]);
         if (o.nearBoundary)

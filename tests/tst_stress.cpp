@@ -1,13 +1,15 @@
+#include "catalogue.h"
+#include "idle.h"
 #include "menudriver.h"
 
 #include "app/mainwindow.h"
 #include "dialogs/beschreibung.h"
+#include "view/detectorarea.h"
 #include "view/detektor.h"
 #include "view/kegel.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRandomGenerator>
@@ -16,9 +18,23 @@
 
 #include <cmath>
 
+namespace {
+constexpr quint32 defaultSeed = 20261216;
+constexpr int defaultSteps = 2400;
+
+int stepsToRun()
+{
+    return qEnvironmentVariableIsSet("KFAKTOR_STRESS_STEPS")
+               ? qEnvironmentVariableIntValue("KFAKTOR_STRESS_STEPS")
+               : defaultSteps;
+}
+} // namespace
+
 // A seeded random run of user actions on the real main window; after every update tick the
 // detectors, the panels and the results must agree with each other. Set KFAKTOR_STRESS_SEED
-// and KFAKTOR_STRESS_STEPS to replay or lengthen a run.
+// and KFAKTOR_STRESS_STEPS to replay or lengthen a run: every random draw is made whatever the
+// program's state, so the same seed gives the same actions, and a longer run begins like a
+// shorter one.
 class TestStress : public QObject
 {
     Q_OBJECT
@@ -28,9 +44,13 @@ private Q_SLOTS:
 
 private:
     void act();
-    void waitForTick();
     void checkInvariants();
     QString where() const { return QStringLiteral("seed %1, step %2").arg(seed).arg(step); }
+    QString mismatch(const QString &what, const QString &shown, const QString &expected) const
+    {
+        return QStringLiteral("%1: %2 shows \"%3\", expected \"%4\"")
+            .arg(where(), what, shown, expected);
+    }
 
     QLineEdit *field(const char *name) const
     {
@@ -44,7 +64,8 @@ private:
     }
     static double percent(const QString &text) { return text.chopped(1).toDouble(); }
 
-    quint32 seed = 20261216;
+    quint32 seed = defaultSeed;
+    bool english = true; // every run starts in English
     int step = 0;
     QRandomGenerator random;
     MainWindow *window = nullptr;
@@ -55,39 +76,28 @@ void TestStress::randomUserSession()
 {
     if (qEnvironmentVariableIsSet("KFAKTOR_STRESS_SEED"))
         seed = qEnvironmentVariableIntValue("KFAKTOR_STRESS_SEED");
-    const int steps = qEnvironmentVariableIsSet("KFAKTOR_STRESS_STEPS")
-                          ? qEnvironmentVariableIntValue("KFAKTOR_STRESS_STEPS")
-                          : 2400;
+    const int steps = stepsToRun();
     random.seed(seed);
 
     MainWindow mainWindow;
     window = &mainWindow;
-    kegel = mainWindow.kegelView();
+    kegel = mainWindow.findChild<Kegel *>();
     QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
-    QTRY_VERIFY(!kegel->tickScheduled());
+    QVERIFY(waitUntilIdle(*kegel));
 
     // Up to three actions fall into one tick, as when a user is quick.
     for (step = 0; step < steps; ++step) {
         act();
         if (QTest::currentTestFailed())
             return;
-        if (kegel->tickScheduled() && random.bounded(3) == 0)
+        const bool nextActionJoinsThisTick = random.bounded(3) == 0;
+        if (!kegel->tickScheduled() || nextActionJoinsThisTick)
             continue;
-        if (kegel->tickScheduled()) {
-            waitForTick();
-            checkInvariants();
-            if (QTest::currentTestFailed())
-                return;
-        }
+        QVERIFY2(waitUntilIdle(*kegel), qPrintable(where() + QStringLiteral(": no tick")));
+        checkInvariants();
+        if (QTest::currentTestFailed())
+            return;
     }
-}
-
-void TestStress::waitForTick()
-{
-    QDeadlineTimer deadline(5000);
-    while (kegel->tickScheduled() && !deadline.hasExpired())
-        QTest::qWait(2);
-    QVERIFY2(!kegel->tickScheduled(), qPrintable(where() + QStringLiteral(": no tick")));
 }
 
 void TestStress::act()
@@ -164,7 +174,8 @@ void TestStress::act()
         break;
     }
     case 10: // a language switch
-        MenuDriver::trigger(window, random.bounded(2) ? "actionEnglisch" : "actionDeutsch");
+        english = random.bounded(2);
+        MenuDriver::trigger(window, english ? "actionEnglisch" : "actionDeutsch");
         QCoreApplication::processEvents();
         break;
     default: { // the description dialog, opened and closed
@@ -189,33 +200,34 @@ void TestStress::checkInvariants()
         else
             QVERIFY2(area.left() >= 0, qPrintable(where() + QStringLiteral(": Bob left")));
 
+        // The panel shows the centre of the reported area, not the item's own position: the
+        // two can differ in the last bit, and then in the sixth digit shown.
         const QByteArray code(codes[i]);
-        QCOMPARE(field(code + "x")->text(), QString::number(detectors[i]->pos().x()));
-        QCOMPARE(field(code + "y")->text(), QString::number(detectors[i]->pos().y()));
+        const QPointF centre = centreOfArea(area);
+        const QString x = field(code + "x")->text(), y = field(code + "y")->text();
+        QVERIFY2(x == QString::number(centre.x()),
+                 qPrintable(mismatch(QLatin1String(code + "x"), x, QString::number(centre.x()))));
+        QVERIFY2(y == QString::number(centre.y()),
+                 qPrintable(mismatch(QLatin1String(code + "y"), y, QString::number(centre.y()))));
         auto *sizes = window->findChild<QWidget *>(QStringLiteral("legende"))
                           ->findChild<QComboBox *>(QLatin1String(code + "s"));
-        QCOMPARE(sizes->currentText(), QStringLiteral("%1x%2")
-                                           .arg(detectors[i]->areaSize().width())
-                                           .arg(detectors[i]->areaSize().height()));
+        const QString size = QStringLiteral("%1x%2").arg(area.width()).arg(area.height());
+        QVERIFY2(sizes->currentText() == size,
+                 qPrintable(mismatch(QLatin1String(code + "s"), sizes->currentText(), size)));
     }
 
     const QString error = window->findChild<QWidget *>(QStringLiteral("ergebnis"))
                               ->findChild<QPlainTextEdit *>(QStringLiteral("fehler"))
                               ->toPlainText();
     if (!error.isEmpty()) {
-        static const char *const messages[] = {
-            "Überdeckungs Flächen sind unterschiedlich groß",
-            "Strahlteilerverhältnis bei Alice nicht einstellbar (Kein Überlapp)",
-            "Strahlteilerverhältnis bei Bob nicht einstellbar (Kein Überlapp)",
-            "Skalierunsfaktor bei Alice außerhalb des zulässigen Bereiches",
-            "Skalierunsfaktor bei Bob außerhalb des zulässigen Bereiches",
-            "Summe (0-0)+(0-1)+(1-0)+(1-1) ungleich Eins",
-            "K-Faktor außderhalb [-1;1]",
-        };
+        // A detector's own message never survives a tick: the computation clears the box first.
+        // The message must be in the language that is active now.
+        using Verdict = KFactorCalculation::Verdict;
         QStringList known;
-        for (const char *message : messages)
-            known << QCoreApplication::translate("Kegel", message);
-        // Translated with the catalogue that is active now: a message in the other language fails.
+        for (Verdict v :
+             {Verdict::AreasDiffer, Verdict::AliceNoOverlap, Verdict::BobNoOverlap,
+              Verdict::AliceScaling, Verdict::BobScaling, Verdict::SumNotOne, Verdict::KOutOfRange})
+            known << Catalogue::checkMessage(v, english);
         QVERIFY2(known.contains(error), qPrintable(where() + QStringLiteral(": ") + error));
         for (const char *name : {"nn", "ne", "en", "ee", "k"})
             QVERIFY2(box(name)->text().isEmpty(), qPrintable(where()));
@@ -239,5 +251,17 @@ void TestStress::checkInvariants()
     QVERIFY2(k >= -100 && k <= 100, qPrintable(where()));
 }
 
-QTEST_MAIN(TestStress)
+// Like QTEST_MAIN, but a long run gets the time it needs: QtTest otherwise stops any one test
+// function after five minutes.
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT")) {
+        const qint64 milliseconds = std::max<qint64>(300000, qint64(stepsToRun()) * 100);
+        qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number(milliseconds));
+    }
+    QApplication app(argc, argv);
+    TestStress test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_stress.moc"
