@@ -1,5 +1,6 @@
 #include "view/detektor.h"
 
+#include "view/detectorarea.h"
 #include "view/fuzzycompare.h"
 #include "view/kegel.h"
 
@@ -9,7 +10,7 @@
 
 namespace {
 // A corrected detector ends this far short of the centre line.
-constexpr qreal abstandZurMitte = 0.1;
+constexpr qreal marginToCentreLine = 0.1;
 } // namespace
 
 detektor::detektor(Kegel *kegel, const QColor &farbe, const QString &seite,
@@ -25,7 +26,7 @@ detektor::detektor(Kegel *kegel, const QColor &farbe, const QString &seite,
 
 QRectF detektor::boundingRect() const
 {
-    return QRectF(-groesse.width() / 2, -groesse.height() / 2, groesse.width(), groesse.height());
+    return areaAroundCentre(QPointF(0, 0), groesse);
 }
 
 QPainterPath detektor::shape() const
@@ -75,23 +76,23 @@ void detektor::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 QVariant detektor::itemChange(GraphicsItemChange change, const QVariant &value)
 {
     if (change == ItemPositionHasChanged)
-        pruefeBereich();
+        applySideRule();
     return QGraphicsItem::itemChange(change, value);
 }
 
-void detektor::pruefeBereich()
+void detektor::applySideRule()
 {
     const QPointF p = pos();
-    const qreal halbeBreite = groesse.width() / 2;
-    bool ausserhalb = false;
+    const qreal halfWidth = groesse.width() / 2;
+    bool acrossLine = false;
     if (seite == QLatin1String("l")) {
-        ausserhalb = p.x() + halbeBreite > 0;
-        ziel = ausserhalb ? QPointF(-halbeBreite - abstandZurMitte, p.y()) : p;
+        acrossLine = p.x() + halfWidth > 0;
+        ziel = acrossLine ? QPointF(-halfWidth - marginToCentreLine, p.y()) : p;
     } else if (seite == QLatin1String("r")) {
-        ausserhalb = p.x() - halbeBreite < 0;
-        ziel = ausserhalb ? QPointF(halbeBreite + abstandZurMitte, p.y()) : p;
+        acrossLine = p.x() - halfWidth < 0;
+        ziel = acrossLine ? QPointF(halfWidth + marginToCentreLine, p.y()) : p;
     }
-    if (ausserhalb)
+    if (acrossLine)
         kegel->meldung(
             QCoreApplication::translate("QObject", "%1 außerhalb des erlaubten Bereiches")
                 .arg(toolTip()));

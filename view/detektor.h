@@ -22,11 +22,11 @@ public:
 
     /// Moves the item to its pending target; false when it is already there.
     bool uebernehmen();
-    /// Changes the size only; the side rule waits for the next move or pruefeBereich().
+    /// Changes the size only; the side rule waits for the next move or applySideRule().
     void setGroesse(qreal breite, qreal hoehe);
     /// Applies the side rule to the current position: records the target, reports a detector
     /// that reaches across the centre line and schedules the view's next tick.
-    void pruefeBereich();
+    void applySideRule();
 
     QPointF target() const { return ziel; }
     QSizeF areaSize() const { return groesse; }

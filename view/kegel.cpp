@@ -173,7 +173,7 @@ void Kegel::uebernehmeEingabe(detektor *d, const QRectF &eingabe)
     d->setPos(neu);
     // A larger area on the same centre can reach across the centre line: check it here too.
     if (bleibtStehen)
-        d->pruefeBereich();
+        d->applySideRule();
     if (timerId == 0)
         planeTick();
 }
