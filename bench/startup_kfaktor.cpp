@@ -15,7 +15,7 @@ int main(int argc, char **argv)
     window.show();
     // kfaktor is the last text of every computation, on success and on the error path alike;
     // the panel's own connection was made first, so its box is filled when this one runs.
-    QObject::connect(window.kegelView(), &Kegel::kfaktor, &app, &QCoreApplication::quit,
+    QObject::connect(window.findChild<Kegel *>(), &Kegel::kfaktor, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     // A probe that never sees a result must not hang the benchmark.
     QTimer::singleShot(10000, &app, [] { QCoreApplication::exit(1); });

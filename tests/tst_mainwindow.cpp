@@ -42,7 +42,7 @@ void TestMainWindow::startsMaximizedWithMenus()
 void TestMainWindow::firstTickRunsOnceTheLoopStarts()
 {
     MainWindow window;
-    Kegel *kegel = window.kegelView();
+    Kegel *kegel = window.findChild<Kegel *>();
     QSignalSpy posat(kegel, &Kegel::posat);
     QSignalSpy posbr(kegel, &Kegel::posbr);
     QCOMPARE(posat.count(), 0);
