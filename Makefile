@@ -6,7 +6,8 @@
 # The Debian packages the project needs to build, package and run; the tests and the benchmarks
 # add theirs. These lists are the only place that names them.
 PACKAGES := build-essential cmake ninja-build pkg-config \
-	qt6-base-dev qt6-tools-dev qt6-l10n-tools libgl-dev libqt6svg6 dpkg-dev
+	qt6-base-dev qt6-tools-dev qt6-l10n-tools libgl-dev libqt6svg6 dpkg-dev \
+	qt6-svg-dev
 TEST_PACKAGES := fonts-dejavu-core desktop-file-utils appstream
 BENCH_PACKAGES := fonts-dejavu-core libbenchmark-dev
 

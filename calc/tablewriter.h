@@ -1,0 +1,54 @@
+#pragma once
+
+#include "calc/outcome.h"
+#include "calc/placement.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+class OutputBuffer;
+
+/// Writes placements and their outcomes as a table, CSV or JSON, one row per placement: the
+/// four detectors' centres and sides, the six overlap shares, the four joint probabilities, K,
+/// the verdict code and the message. A number the reason leaves out, or one that is not
+/// finite, is an empty CSV field or null in JSON.
+class TableWriter
+{
+public:
+    enum class Format { Csv, Json };
+
+    /// Takes the messages in the current language, so the translator must be in place.
+    TableWriter(OutputBuffer &out, Format format);
+
+    /// The CSV header line or the opening of the JSON array.
+    void begin();
+    void writeRow(const Placement &placement, const Outcome &outcome);
+    /// Closes the JSON array; nothing for CSV. Call it also after an error, so that the rows
+    /// written so far form a whole document.
+    void end();
+
+    /// The column names in their order, as in the header and the JSON keys.
+    static const std::array<const char *, 25> &columns();
+
+private:
+    /// The text of one placement field as last written; sweeps repeat most fields row by row.
+    struct CachedNumber
+    {
+        std::uint64_t bits = 0;
+        bool valid = false;
+        unsigned char length = 0;
+        char text[32];
+    };
+
+    void writeNumber(int column, double v);
+    void writePlacementNumber(int column, double v);
+
+    OutputBuffer &out;
+    Format format;
+    bool firstRow = true;
+    std::array<std::string, Outcome::ReasonCount> encodedCodes;
+    std::array<std::string, Outcome::ReasonCount> encodedMessages;
+    std::array<std::string, 25> prefixes;
+    std::array<CachedNumber, 12> cache;
+};
