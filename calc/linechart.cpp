@@ -184,7 +184,8 @@ void LineChart::paint(QPainter &painter) const
     for (int s : {1, 2, 3, 4, 0})
         drawSeries(painter, plot, s, xLow, xHigh);
 
-    // Each stretch wide enough for it carries its reason, across if it fits, else upwards.
+    // Each stretch wide enough for it carries its reason: across, wrapped, where there is room,
+    // else upwards, shortened to the plot's height.
     const QFont labelFont = font(labelSize);
     const QFontMetricsF metrics(labelFont);
     painter.setFont(labelFont);
@@ -192,10 +193,9 @@ void LineChart::paint(QPainter &painter) const
     for (const Stretch &s : shaded) {
         const qreal from = xAt(s.from), to = xAt(s.to);
         const QString text = Outcome::message(s.reason);
-        const qreal width = metrics.horizontalAdvance(text);
-        if (to - from >= width + 12) {
-            painter.drawText(QPointF((from + to - width) / 2, plot.top() + 10 + metrics.ascent()),
-                             text);
+        if (to - from >= 150 || to - from >= metrics.horizontalAdvance(text) + 12) {
+            painter.drawText(QRectF(from + 6, plot.top() + 10, to - from - 12, plot.height() - 20),
+                             Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text);
         } else if (to - from >= metrics.height() + 4) {
             const QString shown = metrics.elidedText(text, Qt::ElideRight, plot.height() - 20);
             painter.save();

@@ -40,6 +40,37 @@ NumberText::Parse NumberText::parse(std::string_view text, double &value)
     return std::isfinite(value) ? Parse::Ok : Parse::NotFinite;
 }
 
+bool NumberText::isCanonical(std::string_view text)
+{
+    std::size_t i = !text.empty() && text.front() == '-' ? 1 : 0;
+    // Long runs of zeros could reach below the smallest double.
+    if (text.size() - i > 25 || i == text.size())
+        return false;
+    const std::size_t wholeStart = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+        ++i;
+    const std::size_t wholeLength = i - wholeStart;
+    if (wholeLength == 0 || (wholeLength > 1 && text[wholeStart] == '0'))
+        return false;
+    const bool zeroWhole = text[wholeStart] == '0';
+    std::size_t significant = zeroWhole ? 0 : wholeLength;
+    if (i < text.size()) {
+        if (text[i] != '.' || i + 1 == text.size() || text.back() == '0')
+            return false;
+        bool leading = zeroWhole;
+        for (++i; i < text.size(); ++i) {
+            const char c = text[i];
+            if (c < '0' || c > '9')
+                return false;
+            leading = leading && c == '0';
+            significant += leading ? 0 : 1;
+        }
+    }
+    // Any two decimals of up to 15 significant digits are different doubles, so no shorter
+    // text reads back to the same value.
+    return significant <= 15;
+}
+
 char *NumberText::format(double v, char *out)
 {
     // Whole numbers are common (centres, sides) and the integer path is several times faster.

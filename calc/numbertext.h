@@ -17,4 +17,9 @@ public:
 
     /// Writes a finite v to out and returns the end of the text; no terminating zero.
     static char *format(double v, char *out);
+
+    /// True when text, as parse() accepts it, is already a shortest exact form of its number,
+    /// so that it can be copied instead of formatted: a plain decimal such as -103.25 with at
+    /// most 15 significant digits, no leading zeros and no trailing zeros after the point.
+    static bool isCanonical(std::string_view text);
 };

@@ -152,6 +152,7 @@ PlacementReader::Status PlacementReader::next(Placement &placement)
 
     for (Detector &d : placement.detectors)
         d = Detector{0, 0, Placement::defaultSide};
+    texts.fill(std::string_view());
     const auto where = [this](int field) {
         return QStringLiteral("row %1 (line %2), column %3")
             .arg(rowNumber)
@@ -192,6 +193,8 @@ PlacementReader::Status PlacementReader::next(Placement &placement)
             }
             if (isSide && !(value > 0))
                 return fail(where(field) + QStringLiteral(": the side must be greater than 0"));
+            if (NumberText::isCanonical(text))
+                texts[std::size_t(field)] = text;
         }
         ++index;
         if (comma == std::string_view::npos)

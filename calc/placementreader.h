@@ -25,6 +25,10 @@ public:
     /// Reads the next placement.
     Status next(Placement &placement);
 
+    /// The text of each placement field of the row just read where it is already in shortest
+    /// exact form (NumberText::isCanonical), else empty; valid until the next call.
+    const std::array<std::string_view, 12> &canonicalTexts() const { return texts; }
+
     /// What is wrong, naming the row and column, after BadInput or ReadError.
     QString error() const { return problem; }
 
@@ -42,5 +46,6 @@ private:
     /// For each input field, the placement field it fills (detector × 3 + x, y, side).
     std::vector<int> fieldTarget;
     std::array<bool, 12> present{};
+    std::array<std::string_view, 12> texts;
     QString problem;
 };

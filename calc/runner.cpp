@@ -62,7 +62,7 @@ int runBatch(const Arguments &arguments, TableWriter &writer, OutputBuffer &out)
         writer.begin();
         Placement placement;
         while ((status = reader.next(placement)) == PlacementReader::Status::Row)
-            writer.writeRow(placement, Outcome::of(placement));
+            writer.writeRow(placement, Outcome::of(placement), &reader.canonicalTexts());
         // Whatever stopped the reading, the rows so far stay a whole table.
         writer.end();
     }

@@ -99,15 +99,11 @@ void TableWriter::end()
 void TableWriter::writeNumber(int column, double v)
 {
     out.append(prefixes[column]);
-    if (std::isfinite(v))
-        out.appendNumber(v);
-    else if (format == Format::Json)
-        out.append("null");
-}
-
-void TableWriter::writePlacementNumber(int column, double v)
-{
-    out.append(prefixes[column]);
+    if (!std::isfinite(v)) {
+        if (format == Format::Json)
+            out.append("null");
+        return;
+    }
     CachedNumber &cached = cache[column];
     std::uint64_t bits;
     std::memcpy(&bits, &v, sizeof bits);
@@ -120,16 +116,26 @@ void TableWriter::writePlacementNumber(int column, double v)
     out.append(std::string_view(cached.text, cached.length));
 }
 
-void TableWriter::writeRow(const Placement &placement, const Outcome &outcome)
+void TableWriter::writeRow(const Placement &placement, const Outcome &outcome,
+                           const std::array<std::string_view, 12> *canonicalTexts)
 {
     if (format == Format::Json)
         out.append(firstRow ? "" : ",\n");
     firstRow = false;
     for (int d = 0; d < Placement::Count; ++d) {
         const Detector &detector = placement.detectors[d];
-        writePlacementNumber(d * 3, detector.x);
-        writePlacementNumber(d * 3 + 1, detector.y);
-        writePlacementNumber(d * 3 + 2, detector.side);
+        const double fields[3] = {detector.x, detector.y, detector.side};
+        for (int f = 0; f < 3; ++f) {
+            const int column = d * 3 + f;
+            const std::string_view text =
+                canonicalTexts ? (*canonicalTexts)[std::size_t(column)] : std::string_view();
+            if (text.empty()) {
+                writeNumber(column, fields[f]);
+            } else {
+                out.append(prefixes[column]);
+                out.append(text);
+            }
+        }
     }
     const Outcome::Reason reason = outcome.reason;
     const KFactorCalculation::Result &r = outcome.result;

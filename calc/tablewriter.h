@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class OutputBuffer;
 
@@ -23,7 +24,10 @@ public:
 
     /// The CSV header line or the opening of the JSON array.
     void begin();
-    void writeRow(const Placement &placement, const Outcome &outcome);
+    /// canonicalTexts, where not empty, are the placement fields' texts in shortest exact form
+    /// (as PlacementReader gives them) and are copied instead of formatted.
+    void writeRow(const Placement &placement, const Outcome &outcome,
+                  const std::array<std::string_view, 12> *canonicalTexts = nullptr);
     /// Closes the JSON array; nothing for CSV. Call it also after an error, so that the rows
     /// written so far form a whole document.
     void end();
@@ -32,7 +36,8 @@ public:
     static const std::array<const char *, 25> &columns();
 
 private:
-    /// The text of one placement field as last written; sweeps repeat most fields row by row.
+    /// The text of a number field as last written: sweeps and batches repeat many fields from
+    /// one row to the next, and formatting is the bulk of the work.
     struct CachedNumber
     {
         std::uint64_t bits = 0;
@@ -42,7 +47,6 @@ private:
     };
 
     void writeNumber(int column, double v);
-    void writePlacementNumber(int column, double v);
 
     OutputBuffer &out;
     Format format;
@@ -50,5 +54,5 @@ private:
     std::array<std::string, Outcome::ReasonCount> encodedCodes;
     std::array<std::string, Outcome::ReasonCount> encodedMessages;
     std::array<std::string, 25> prefixes;
-    std::array<CachedNumber, 12> cache;
+    std::array<CachedNumber, 23> cache;
 };
