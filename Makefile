@@ -7,7 +7,7 @@
 # add theirs. These lists are the only place that names them.
 PACKAGES := build-essential cmake ninja-build pkg-config \
 	qt6-base-dev qt6-tools-dev qt6-l10n-tools libgl-dev libqt6svg6 dpkg-dev \
-	qt6-svg-dev
+	qt6-svg-dev groff-base
 TEST_PACKAGES := fonts-dejavu-core desktop-file-utils appstream
 BENCH_PACKAGES := fonts-dejavu-core libbenchmark-dev
 
@@ -76,7 +76,7 @@ package: build
 	cmake --build $(BUILD_DIR) --target package
 
 package-check: package
-	packaging/check_deb.sh $(BUILD_DIR)/kfaktor_*.deb $(APP_ID) kfaktor
+	packaging/check_deb.sh $(BUILD_DIR)/kfaktor_*.deb $(APP_ID) kfaktor kfaktor-calc
 
 screenshot: build screenshot-deps
 	packaging/screenshot.sh $(BUILD_DIR)/kfaktor docs/screenshot.png
