@@ -84,6 +84,13 @@ screenshot: build screenshot-deps
 bench: build
 	QT_QPA_PLATFORM=offscreen ./$(BUILD_DIR)/bench/bench_kfactor
 	./$(BUILD_DIR)/bench/startup_compare $(BUILD_DIR)/bench/startup_kfaktor $(BUILD_DIR)/bench/startup_empty 15
+	./$(BUILD_DIR)/bench/calc_throughput $(BUILD_DIR)/calc/kfaktor-calc 5
 
 clean:
 	rm -rf $(BUILD_DIR)
+
+# Renews the README's plot, drawn by kfaktor-calc from the current build.
+.PHONY: plot
+plot: build
+	./$(BUILD_DIR)/calc/kfaktor-calc --sweep bt.x=90:110:0.05 \
+		at=-100,0 ar=-100,20 bt=100,0 br=100,-20 --plot docs/kfaktor-calc-sweep.png

@@ -3,6 +3,7 @@
 #include "calc/numbertext.h"
 
 #include <QCommandLineParser>
+#include <QDir>
 #include <QFileInfo>
 
 #include <cstring>
@@ -62,6 +63,20 @@ bool readDetector(const QString &value, Detector &detector, QString &error)
     }
     detector = Detector{values[0], values[1], values[2]};
     return true;
+}
+
+/// Whether two paths name the same file; "-" and empty stand for a standard stream.
+bool sameFile(const QString &a, const QString &b)
+{
+    const auto stream = [](const QString &path) {
+        return path.isEmpty() || path == QLatin1String("-");
+    };
+    if (stream(a) || stream(b))
+        return false;
+    const QFileInfo fa(a), fb(b);
+    if (fa.exists() && fb.exists())
+        return fa.canonicalFilePath() == fb.canonicalFilePath();
+    return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
 }
 
 bool looksLikeDetector(const QString &argument)
@@ -170,6 +185,10 @@ Arguments Arguments::parse(const QStringList &arguments)
         if (positional.size() > 1)
             return failure(positional[1], QStringLiteral("--csv reads one input file"));
         a.inputPath = positional.value(0);
+        // Opening the table would empty the input before a row is read.
+        if (sameFile(a.inputPath, a.outputPath))
+            return failure(QStringLiteral("--output ") + a.outputPath,
+                           QStringLiteral("is the input file; write the table elsewhere"));
         return a;
     }
 
@@ -221,6 +240,9 @@ Arguments Arguments::parse(const QStringList &arguments)
                                .arg(Sweep::maxSteps));
         a.sweeps.append(*s);
     }
+    if (a.writeTable && parser.isSet(plot) && sameFile(a.outputPath, a.plotPath))
+        return failure(QStringLiteral("--output ") + a.outputPath,
+                       QStringLiteral("is the plot's file too; give each its own"));
     if (!a.sweeps.isEmpty())
         a.mode = Mode::Sweep;
     else if (parser.isSet(plot))

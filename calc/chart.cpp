@@ -36,8 +36,14 @@ QList<double> Chart::ticks(double lo, double hi, int maxCount, double &step)
     QList<double> positions;
     // A tick within a hair of an end still counts, so that 90 to 110 shows both ends.
     const double slack = step * 1e-9;
-    for (double t = std::ceil((lo - slack) / step); t * step <= hi + slack; t += 1)
-        positions.append(t * step == 0 ? 0.0 : t * step);
+    const double first = std::ceil((lo - slack) / step);
+    // Bounded: far from 0 a tiny step may not advance a double at all.
+    for (int i = 0; i <= 4 * maxCount + 4; ++i) {
+        const double v = (first + i) * step;
+        if (!(v <= hi + slack))
+            break;
+        positions.append(v == 0 ? 0.0 : v);
+    }
     return positions;
 }
 
@@ -179,6 +185,20 @@ void Chart::fillNoAnswer(QPainter &painter, const QRectF &area, Outcome::Reason 
             painter.drawLine(QPointF(from, c - from), QPointF(to, c - to));
     }
     painter.restore();
+}
+
+std::vector<Outcome::Reason>
+Chart::reasonsWithoutAnswer(const std::vector<Outcome::Reason> &reasons)
+{
+    bool seen[Outcome::ReasonCount] = {};
+    for (Outcome::Reason r : reasons)
+        seen[r] = true;
+    std::vector<Outcome::Reason> shown;
+    for (int r = Outcome::Ok + 1; r < Outcome::ReasonCount; ++r) {
+        if (seen[r])
+            shown.push_back(static_cast<Outcome::Reason>(r));
+    }
+    return shown;
 }
 
 qreal Chart::reasonLegendHeight(const std::vector<Outcome::Reason> &reasons)

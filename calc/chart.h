@@ -60,6 +60,9 @@ protected:
     static QColor hatchColour(Outcome::Reason reason);
     static void fillNoAnswer(QPainter &painter, const QRectF &area, Outcome::Reason reason);
 
+    /// The reasons other than Ok that occur, each once, in their order.
+    static std::vector<Outcome::Reason>
+    reasonsWithoutAnswer(const std::vector<Outcome::Reason> &reasons);
     /// Height the legend of the given reasons takes.
     static qreal reasonLegendHeight(const std::vector<Outcome::Reason> &reasons);
     /// One swatch and message per reason, from top left downwards.

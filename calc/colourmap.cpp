@@ -33,7 +33,8 @@ void cellRange(const Sweep &sweep, qint64 stride, double &low, double &high)
 qint64 cellOf(const Sweep &sweep, qint64 stride, qint64 cells, double v)
 {
     const double index = std::round((v - sweep.from) / (sweep.step * double(stride)));
-    return std::clamp<qint64>(qint64(index), 0, cells - 1);
+    // Clamped as a double: converting a NaN or a huge value to an integer is undefined.
+    return std::isnan(index) ? 0 : qint64(std::clamp(index, 0.0, double(cells - 1)));
 }
 } // namespace
 
@@ -57,22 +58,9 @@ void ColourMap::record(qint64 step, const Outcome &outcome)
     reasons[cell] = outcome.reason;
 }
 
-std::vector<Outcome::Reason> ColourMap::reasonsShown() const
-{
-    bool seen[Outcome::ReasonCount] = {};
-    for (Outcome::Reason r : reasons)
-        seen[r] = true;
-    std::vector<Outcome::Reason> shown;
-    for (int r = Outcome::Ok + 1; r < Outcome::ReasonCount; ++r) {
-        if (seen[r])
-            shown.push_back(static_cast<Outcome::Reason>(r));
-    }
-    return shown;
-}
-
 QSize ColourMap::canvasSize() const
 {
-    const std::vector<Outcome::Reason> shown = reasonsShown();
+    const std::vector<Outcome::Reason> shown = reasonsWithoutAnswer(reasons);
     const qreal legend = shown.empty() ? 0 : reasonLegendHeight(shown) + 12;
     return QSize(int(canvasWidth), int(std::ceil(top + plotHeight + belowPlot + legend + 10)));
 }
@@ -158,7 +146,7 @@ void ColourMap::paint(QPainter &painter) const
     painter.setPen(Qt::black);
     painter.drawText(QPointF(bar.left() + 4, bar.top() - 10), QStringLiteral("K"));
 
-    const std::vector<Outcome::Reason> shown = reasonsShown();
+    const std::vector<Outcome::Reason> shown = reasonsWithoutAnswer(reasons);
     if (!shown.empty())
         drawReasonLegend(painter, QPointF(left, plot.bottom() + belowPlot + 12), shown);
 }

@@ -22,7 +22,6 @@ public:
     static QColor colourOf(double k);
 
 private:
-    std::vector<Outcome::Reason> reasonsShown() const;
     /// The cells drawn at the plot's size, one pixel per device pixel.
     QImage cellImage(const QSize &size, double xLow, double xHigh, double yLow, double yHigh) const;
 

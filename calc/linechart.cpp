@@ -77,22 +77,9 @@ std::vector<LineChart::Stretch> LineChart::stretches() const
     return result;
 }
 
-std::vector<Outcome::Reason> LineChart::reasonsShown() const
-{
-    bool seen[Outcome::ReasonCount] = {};
-    for (Outcome::Reason r : reasons)
-        seen[r] = true;
-    std::vector<Outcome::Reason> shown;
-    for (int r = Outcome::Ok + 1; r < Outcome::ReasonCount; ++r) {
-        if (seen[r])
-            shown.push_back(static_cast<Outcome::Reason>(r));
-    }
-    return shown;
-}
-
 QSize LineChart::canvasSize() const
 {
-    const std::vector<Outcome::Reason> shown = reasonsShown();
+    const std::vector<Outcome::Reason> shown = reasonsWithoutAnswer(reasons);
     const qreal legend = shown.empty() ? 0 : reasonLegendHeight(shown) + 12;
     return QSize(int(canvasWidth), int(std::ceil(top + plotHeight + belowPlot + legend + 10)));
 }
@@ -219,7 +206,7 @@ void LineChart::paint(QPainter &painter) const
         y += 22;
     }
 
-    const std::vector<Outcome::Reason> shown = reasonsShown();
+    const std::vector<Outcome::Reason> shown = reasonsWithoutAnswer(reasons);
     if (!shown.empty())
         drawReasonLegend(painter, QPointF(left, plot.bottom() + belowPlot + 12), shown);
 }

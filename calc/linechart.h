@@ -23,7 +23,6 @@ private:
         Outcome::Reason reason;
     };
     std::vector<Stretch> stretches() const;
-    std::vector<Outcome::Reason> reasonsShown() const;
     void drawSeries(QPainter &painter, const QRectF &plot, int series, double xLow,
                     double xHigh) const;
 

@@ -214,6 +214,38 @@ private slots:
                  qPrintable(lines[0]));
     }
 
+    /// A table written over its own input would empty the input before a row is read; a table
+    /// and a plot in one file would leave only one of them. Both are refused, the input kept.
+    void oneFileForTwoPurposes()
+    {
+        QVERIFY(scratch.isValid());
+        const QString input = scratch.filePath(QStringLiteral("placements.csv"));
+        const QByteArray placements = "at_x,at_y,ar_x,ar_y,bt_x,bt_y,br_x,br_y\n"
+                                      "-100,0,-100,50,100,0,100,-50\n";
+        QFile file(input);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(placements);
+        file.close();
+        const QString sameInput = scratch.path() + QStringLiteral("/./placements.csv");
+        const CalcProcess::Run batch = CalcProcess::run({"--csv", input, "-o", sameInput});
+        QCOMPARE(batch.exitCode, 2);
+        QCOMPARE(batch.errorLines(),
+                 QStringList(QStringLiteral("kfaktor-calc: --output %1: is the input file; write "
+                                            "the table elsewhere")
+                                 .arg(sameInput)));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), placements);
+
+        const QString plot = scratch.filePath(QStringLiteral("both.png"));
+        const CalcProcess::Run sweep = CalcProcess::run(
+            withPlacement({"--sweep", "bt.x=99:101:1", "--plot", plot, "--output", plot}));
+        QCOMPARE(sweep.exitCode, 2);
+        QCOMPARE(sweep.errorLines(),
+                 QStringList(QStringLiteral("kfaktor-calc: --output %1: is the plot's file too; "
+                                            "give each its own")
+                                 .arg(plot)));
+    }
+
     void helpAndVersion()
     {
         const CalcProcess::Run help = CalcProcess::run({"--help"});
