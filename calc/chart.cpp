@@ -1,6 +1,7 @@
 #include "calc/chart.h"
 
 #include <QFontMetricsF>
+#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -72,19 +73,21 @@ QString Chart::axisTitle(const Sweep &sweep)
 
 QString Chart::placementLine(const Placement &base, const QList<Sweep> &sweeps)
 {
+    // The numbers as the user would type them.
+    const auto text = [](double v) {
+        return QString::number(v, 'g', QLocale::FloatingPointShortest);
+    };
     QStringList parts;
     for (int d = 0; d < Placement::Count; ++d) {
         const Detector &detector = base.detectors[d];
-        QString coordinates[2] = {QString::number(detector.x, 'g', 10),
-                                  QString::number(detector.y, 'g', 10)};
+        QString coordinates[2] = {text(detector.x), text(detector.y)};
         for (const Sweep &sweep : sweeps) {
             if (sweep.detector == d)
-                coordinates[sweep.axis] = QStringLiteral("%1…%2").arg(
-                    QString::number(sweep.from, 'g', 10), QString::number(sweep.to, 'g', 10));
+                coordinates[sweep.axis] = text(sweep.from) + QStringLiteral("…") + text(sweep.to);
         }
-        parts << QStringLiteral("%1 = %2, %3, side %4")
+        parts << QStringLiteral("%1 = (%2, %3), %4 × %4")
                      .arg(QLatin1String(Placement::code(d)), coordinates[0], coordinates[1],
-                          QString::number(detector.side, 'g', 10));
+                          text(detector.side));
     }
     return parts.join(QStringLiteral("   "));
 }

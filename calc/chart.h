@@ -44,7 +44,8 @@ protected:
 
     /// The swept detector and coordinate as an axis title: "Bob transmitted (bt): x".
     static QString axisTitle(const Sweep &sweep);
-    /// The fixed detectors and the swept ranges in one line above the drawing.
+    /// The fixed detectors and the swept ranges in one line above the drawing, as
+    /// "bt = (90…110, 0), 30 × 30" and the like, in no language.
     static QString placementLine(const Placement &base, const QList<Sweep> &sweeps);
 
     /// Axes with ticks, tick labels, grid lines and titles around plot, for the value ranges

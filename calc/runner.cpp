@@ -127,15 +127,8 @@ int Runner::run(const Arguments &arguments)
         QCoreApplication::installTranslator(&translator);
     }
 
-    Stream output(stdout);
-    const QString outputName = isStandardStream(arguments.outputPath)
-                                   ? QStringLiteral("standard output")
-                                   : arguments.outputPath;
-    if (arguments.writeTable && !isStandardStream(arguments.outputPath)) {
-        output.reset(std::fopen(QFile::encodeName(arguments.outputPath).constData(), "wb"));
-        if (!output)
-            return report(FileError, arguments.outputPath + QStringLiteral(": ") + systemError());
-    }
+    // The plot's file first: opening it leaves any old file as it is, opening the table's
+    // empties it.
     std::unique_ptr<PlotFile> plotFile;
     std::unique_ptr<Chart> chart;
     if (!arguments.plotPath.isEmpty()) {
@@ -147,6 +140,15 @@ int Runner::run(const Arguments &arguments)
         else
             chart = std::make_unique<ColourMap>(arguments.placement, arguments.sweeps[0],
                                                 arguments.sweeps[1]);
+    }
+    Stream output(stdout);
+    const QString outputName = isStandardStream(arguments.outputPath)
+                                   ? QStringLiteral("standard output")
+                                   : arguments.outputPath;
+    if (arguments.writeTable && !isStandardStream(arguments.outputPath)) {
+        output.reset(std::fopen(QFile::encodeName(arguments.outputPath).constData(), "wb"));
+        if (!output)
+            return report(FileError, arguments.outputPath + QStringLiteral(": ") + systemError());
     }
 
     OutputBuffer out(output.get());

@@ -84,7 +84,7 @@ private slots:
                                               "The beam splitting ratio on the site of Bob isn't "
                                               "adjustable (no overlap)",
                                               "Scaling factor on the site of Bob is out of range",
-                                              "bt = 0…120, 0, side 30"};
+                                              "bt = (0…120, 0), 30 × 30"};
         QTest::newRow("sweep in German")
             << (lineSweep + QStringList{"--lang", "de"})
             << QStringList{"Bob Transmittiert (bt): x",
@@ -96,7 +96,7 @@ private slots:
                                              "K",
                                              "Scaling factor on the site of Alice is out of "
                                              "range",
-                                             "br = 100, -40…0, side 30"};
+                                             "br = (100, -40…0), 30 × 30"};
     }
 
     /// The SVG is well-formed and names the swept coordinates, the series and every reason
@@ -141,6 +141,30 @@ private slots:
         QVERIFY2(colours.size() > 50, qPrintable(QString::number(colours.size())));
         QVERIFY2(coloured * 5 > qint64(image.width()) * image.height(),
                  qPrintable(QString::number(coloured)));
+    }
+
+    void longSweepsAreDrawn_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("1.2 million steps") << (QStringList{"--sweep", "bt.x=0:120:0.0001"} + base)
+                                           << "Bob transmitted is out of range";
+        QTest::newRow("2001 × 2001 grid")
+            << (QStringList{"--sweep", "bt.x=80:120:0.02", "--sweep", "bt.y=-20:20:0.02"} + base)
+            << "Scaling factor on the site of Alice is out of range";
+    }
+
+    /// Sweeps longer than the drawing has pixels are drawn from evenly spread steps: the
+    /// drawing still has every part, and about as many points as pixels, not one per step.
+    void longSweepsAreDrawn()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, text);
+        const QString path = plot(arguments, QStringLiteral("long.svg"));
+        QVERIFY(!path.isEmpty());
+        QVERIFY2(svgTexts(path).contains(text), qPrintable(svgTexts(path)));
+        QVERIFY2(QFileInfo(path).size() < 5'000'000,
+                 qPrintable(QString::number(QFileInfo(path).size())));
     }
 
     /// A failed plot leaves an existing file as it was.
