@@ -217,23 +217,23 @@ Arguments Arguments::parse(const QStringList &arguments)
                                           "and br, as code=x,y[,side]"));
     }
 
-    const QStringList sweepSpecs = parser.values(sweep);
-    if (sweepSpecs.size() > 2)
-        return failure(QStringLiteral("--sweep ") + sweepSpecs[2],
+    const QStringList sweepRanges = parser.values(sweep);
+    if (sweepRanges.size() > 2)
+        return failure(QStringLiteral("--sweep ") + sweepRanges[2],
                        QStringLiteral("at most two sweeps, which give a grid"));
     qint64 placements = 1;
-    for (const QString &spec : sweepSpecs) {
+    for (const QString &range : sweepRanges) {
         QString error;
-        const std::optional<Sweep> s = Sweep::parse(spec, error);
+        const std::optional<Sweep> s = Sweep::parse(range, error);
         if (!s)
-            return failure(QStringLiteral("--sweep ") + spec, error);
+            return failure(QStringLiteral("--sweep ") + range, error);
         if (!a.sweeps.isEmpty() && a.sweeps[0].detector == s->detector
             && a.sweeps[0].axis == s->axis)
-            return failure(QStringLiteral("--sweep ") + spec,
+            return failure(QStringLiteral("--sweep ") + range,
                            QStringLiteral("%1 is swept twice").arg(s->coordinate()));
         placements *= s->count;
         if (placements > Sweep::maxSteps)
-            return failure(QStringLiteral("--sweep ") + spec,
+            return failure(QStringLiteral("--sweep ") + range,
                            QStringLiteral("the grid has %1 placements, more than %2; take larger "
                                           "steps")
                                .arg(placements)

@@ -3,7 +3,6 @@
 #include <QFontMetricsF>
 #include <QLocale>
 #include <QPainter>
-#include <QPainterPath>
 
 #include <cmath>
 
@@ -50,7 +49,7 @@ QList<double> Chart::ticks(double lo, double hi, int maxCount, double &step)
 
 QString Chart::tickText(double v, double step)
 {
-    // As many decimals as the step has, so neighbouring ticks differ and none end in zeros.
+    // As many decimals as the step needs, so that neighbouring ticks read differently.
     int decimals = 0;
     while (decimals < 15) {
         const double scaled = step * std::pow(10.0, decimals);

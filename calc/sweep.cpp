@@ -44,10 +44,10 @@ bool readNumber(const QString &text, const char *what, double &value, QString &e
 }
 } // namespace
 
-std::optional<Sweep> Sweep::parse(const QString &spec, QString &error)
+std::optional<Sweep> Sweep::parse(const QString &range, QString &error)
 {
-    const qsizetype equals = spec.indexOf(QLatin1Char('='));
-    const QString target = spec.left(equals).trimmed();
+    const qsizetype equals = range.indexOf(QLatin1Char('='));
+    const QString target = range.left(equals).trimmed();
     const qsizetype dot = target.indexOf(QLatin1Char('.'));
     Sweep sweep;
     sweep.detector = dot < 0 ? -1 : Placement::indexOfCode(QStringView(target).left(dot));
@@ -58,7 +58,7 @@ std::optional<Sweep> Sweep::parse(const QString &spec, QString &error)
                                "code one of at, ar, bt, br");
         return std::nullopt;
     }
-    const QStringList parts = spec.mid(equals + 1).split(QLatin1Char(':'));
+    const QStringList parts = range.mid(equals + 1).split(QLatin1Char(':'));
     if (parts.size() != 3) {
         error = QStringLiteral("expected three numbers from:to:step after '='");
         return std::nullopt;

@@ -22,7 +22,7 @@ public:
 
     /// Reads "code.x=from:to:step" or "code.y=…". On failure returns nothing and sets error to
     /// what is wrong, without the argument itself.
-    static std::optional<Sweep> parse(const QString &spec, QString &error);
+    static std::optional<Sweep> parse(const QString &range, QString &error);
 
     /// The coordinate at step i, 0 <= i < count: the decimal number from + i × step rounded to
     /// the places the range was written with, so that 90:110:0.05 gives 90.05 and not

@@ -10,7 +10,7 @@ class TestSweep : public QObject
 private slots:
     void steps_data()
     {
-        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("range");
         QTest::addColumn<qint64>("count");
         QTest::addColumn<double>("second");
         QTest::addColumn<double>("last");
@@ -29,12 +29,12 @@ private slots:
     /// Each step is the decimal number the range names, not from + i × step with its rounding.
     void steps()
     {
-        QFETCH(QString, spec);
+        QFETCH(QString, range);
         QFETCH(qint64, count);
         QFETCH(double, second);
         QFETCH(double, last);
         QString error;
-        const std::optional<Sweep> sweep = Sweep::parse(spec, error);
+        const std::optional<Sweep> sweep = Sweep::parse(range, error);
         QVERIFY2(sweep, qPrintable(error));
         QCOMPARE(sweep->count, count);
         QCOMPARE(sweep->value(0), sweep->from);
@@ -56,7 +56,7 @@ private slots:
 
     void refused_data()
     {
-        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("range");
         QTest::addColumn<QString>("error");
         QTest::newRow("unknown detector") << "xy.x=1:2:1"
                                           << "code.x=from:to:step";
@@ -84,10 +84,10 @@ private slots:
 
     void refused()
     {
-        QFETCH(QString, spec);
+        QFETCH(QString, range);
         QFETCH(QString, error);
         QString message;
-        QVERIFY(!Sweep::parse(spec, message));
+        QVERIFY(!Sweep::parse(range, message));
         QVERIFY2(message.contains(error), qPrintable(message));
     }
 };
