@@ -134,7 +134,8 @@ Arguments Arguments::parse(const QStringList &arguments)
 
     if (!parser.parse(arguments))
         return failure(QString(), parser.errorText());
-    if (parser.isSet(help)) {
+    // Qt adds --help-all for its own options, which a tool without windows does not take.
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
         Arguments a;
         a.action = Action::Help;
         a.text = parser.helpText();

@@ -248,11 +248,13 @@ private slots:
 
     void helpAndVersion()
     {
-        const CalcProcess::Run help = CalcProcess::run({"--help"});
-        QCOMPARE(help.exitCode, 0);
-        for (const char *text : {"Usage:", "--sweep", "--csv", "--plot", "--json", "--lang",
-                                 "--output", "at=x,y[,side]"})
-            QVERIFY2(help.out.contains(text), text);
+        for (const char *option : {"--help", "-h", "--help-all"}) {
+            const CalcProcess::Run help = CalcProcess::run({option});
+            QCOMPARE(help.exitCode, 0);
+            for (const char *text : {"Usage:", "--sweep", "--csv", "--plot", "--json", "--lang",
+                                     "--output", "at=x,y[,side]"})
+                QVERIFY2(help.out.contains(text), text);
+        }
         const CalcProcess::Run version = CalcProcess::run({"--version"});
         QCOMPARE(version.exitCode, 0);
         QVERIFY2(QRegularExpression(QStringLiteral("^kfaktor-calc \\d+\\.\\d+\\.\\d+\\n$"))
