@@ -6,7 +6,8 @@
 # The Debian packages the project needs to build, package and run; the tests and the benchmarks
 # add theirs. These lists are the only place that names them.
 PACKAGES := build-essential cmake ninja-build pkg-config \
-	qt6-base-dev qt6-tools-dev qt6-l10n-tools libgl-dev libqt6svg6 dpkg-dev
+	qt6-base-dev qt6-tools-dev qt6-l10n-tools libgl-dev libqt6svg6 dpkg-dev \
+	qt6-svg-dev groff-base
 TEST_PACKAGES := fonts-dejavu-core desktop-file-utils appstream
 BENCH_PACKAGES := fonts-dejavu-core libbenchmark-dev
 
@@ -75,7 +76,7 @@ package: build
 	cmake --build $(BUILD_DIR) --target package
 
 package-check: package
-	packaging/check_deb.sh $(BUILD_DIR)/kfaktor_*.deb $(APP_ID) kfaktor
+	packaging/check_deb.sh $(BUILD_DIR)/kfaktor_*.deb $(APP_ID) kfaktor kfaktor-calc
 
 screenshot: build screenshot-deps
 	packaging/screenshot.sh $(BUILD_DIR)/kfaktor docs/screenshot.png
@@ -83,6 +84,13 @@ screenshot: build screenshot-deps
 bench: build
 	QT_QPA_PLATFORM=offscreen ./$(BUILD_DIR)/bench/bench_kfactor
 	./$(BUILD_DIR)/bench/startup_compare $(BUILD_DIR)/bench/startup_kfaktor $(BUILD_DIR)/bench/startup_empty 15
+	./$(BUILD_DIR)/bench/calc_throughput $(BUILD_DIR)/calc/kfaktor-calc 5
 
 clean:
 	rm -rf $(BUILD_DIR)
+
+# Renews the README's plot, drawn by kfaktor-calc from the current build.
+.PHONY: plot
+plot: build
+	./$(BUILD_DIR)/calc/kfaktor-calc --sweep bt.x=90:110:0.05 \
+		at=-100,0 ar=-100,20 bt=100,0 br=100,-20 --plot docs/kfaktor-calc-sweep.png

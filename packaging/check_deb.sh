@@ -3,11 +3,13 @@
 # the program, its desktop entry, icon, metainfo and copyright sit where they belong and nothing
 # else comes along; the control fields are complete; and every shared library the program links,
 # as well as the Qt plugins it loads at run time, come from packages that the .deb depends on.
+# With TOOL, the command-line tool and its manual page belong to the package too: the tool must
+# compute and draw on the unpacked package, and the manual page be compressed and well-formed.
 #
-# Usage: check_deb.sh PACKAGE.deb APP_ID BINARY
+# Usage: check_deb.sh PACKAGE.deb APP_ID BINARY [TOOL]
 set -euo pipefail
 
-deb=$1 app_id=$2 binary=$3
+deb=$1 app_id=$2 binary=$3 tool=${4:-}
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -31,6 +33,11 @@ expected=(
     "usr/share/metainfo/$app_id.metainfo.xml"
     "usr/share/doc/$binary/copyright"
 )
+programs=("$binary")
+if [ -n "$tool" ]; then
+    expected+=("usr/bin/$tool" "usr/share/man/man1/$tool.1.gz")
+    programs+=("$tool")
+fi
 for file in "${expected[@]}"; do
     if [ -f "$root/$file" ]; then echo "ok: /$file"; else fail "/$file is missing"; fi
 done
@@ -38,11 +45,13 @@ while IFS= read -r file; do
     [[ " ${expected[*]} " == *" ${file#./} "* ]] || fail "unexpected file /${file#./}"
 done < <(cd "$root" && find . -type f -o -type l)
 
+for name in "${programs[@]}"; do
+    [ -x "$root/usr/bin/$name" ] || fail "/usr/bin/$name is not executable"
+    if readelf -S "$root/usr/bin/$name" | grep -q '\.debug_info'; then
+        fail "/usr/bin/$name still carries debug information"
+    fi
+done
 program=$root/usr/bin/$binary
-[ -x "$program" ] || fail "/usr/bin/$binary is not executable"
-if readelf -S "$program" | grep -q '\.debug_info'; then
-    fail "/usr/bin/$binary still carries debug information"
-fi
 
 field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Package)" = "$binary" ] || fail "Package is '$(field Package)'"
@@ -75,16 +84,18 @@ declared() {
     fi
 }
 
-# The libraries the program names itself, resolved the way the loader does.
-resolved=$(ldd "$program")
-while IFS= read -r library; do
-    path=$(awk -v lib="$library" '$1 == lib && $2 == "=>" { print $3 }' <<<"$resolved")
-    if [ -z "$path" ] || [ "$path" = "not" ]; then
-        fail "$library is not found"
-    else
-        declared "$library" "$path"
-    fi
-done < <(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+# The libraries each program names itself, resolved the way the loader does.
+for name in "${programs[@]}"; do
+    resolved=$(ldd "$root/usr/bin/$name")
+    while IFS= read -r library; do
+        path=$(awk -v lib="$library" '$1 == lib && $2 == "=>" { print $3 }' <<<"$resolved")
+        if [ -z "$path" ] || [ "$path" = "not" ]; then
+            fail "$name: $library is not found"
+        else
+            declared "$name: $library" "$path"
+        fi
+    done < <(readelf -d "$root/usr/bin/$name" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+done
 
 # Plugins are opened at run time and so are invisible to dpkg-shlibdeps: the X11 platform that
 # shows the window, and the SVG icon engine that draws the window icon.
@@ -92,6 +103,8 @@ qt_plugins=$(qtpaths6 --query QT_INSTALL_PLUGINS 2>/dev/null ||
     echo /usr/lib/"$(dpkg-architecture -qDEB_HOST_MULTIARCH)"/qt6/plugins)
 declared "X11 platform plugin" "$qt_plugins/platforms/libqxcb.so"
 declared "SVG icon engine plugin" "$qt_plugins/iconengines/libqsvgicon.so"
+# The tool draws its plots on the offscreen platform.
+[ -z "$tool" ] || declared "offscreen platform plugin" "$qt_plugins/platforms/libqoffscreen.so"
 
 # The unpacked program starts and keeps running until it is stopped.
 status=0
@@ -101,6 +114,49 @@ if [ "$status" -eq 124 ]; then
 else
     fail "/usr/bin/$binary ended with status $status"
     cat "$scratch/run.log"
+fi
+
+if [ -n "$tool" ]; then
+    run_tool() {
+        # As a script on a machine without a desktop session would run it.
+        env -i PATH=/usr/bin:/bin HOME="$scratch" "$root/usr/bin/$tool" "$@"
+    }
+    placement=(at=-100,0 ar=-100,20 bt=100,0 br=100,-20)
+    if [ "$(run_tool --version 2>&1)" = "$tool $(field Version)" ]; then
+        echo "ok: $tool --version"
+    else
+        fail "$tool --version says '$(run_tool --version 2>&1)', not '$tool $(field Version)'"
+    fi
+    if run_tool "${placement[@]}" 2>&1 | tail -n 1 | grep -q ',ok,$'; then
+        echo "ok: $tool computes a placement"
+    else
+        fail "$tool does not compute a placement"
+    fi
+    for format in svg png; do
+        plot=$scratch/k.$format
+        if run_tool --sweep bt.x=90:110:0.05 "${placement[@]}" --plot "$plot" \
+            >"$scratch/plot.log" 2>&1 && [ -s "$plot" ] && [ ! -s "$scratch/plot.log" ]; then
+            echo "ok: $tool draws $format without a display"
+        else
+            fail "$tool does not draw $format quietly"
+            cat "$scratch/plot.log"
+        fi
+    done
+    grep -q '<text' "$scratch/k.svg" 2>/dev/null || fail "the SVG plot has no texts"
+
+    page=$root/usr/share/man/man1/$tool.1.gz
+    if [ -f "$page" ]; then
+        gzip -t "$page" || fail "$page is no gzip file"
+        # gzip -n stores no time stamp: bytes 4 to 7 are zero.
+        [ "$(od -An -tx1 -j4 -N4 "$page" | tr -d ' ')" = 00000000 ] ||
+            fail "the manual page is compressed with a time stamp (not gzip -n)"
+        if warnings=$(gzip -dc "$page" | groff -t -man -ww -z 2>&1) && [ -z "$warnings" ]; then
+            echo "ok: the manual page formats without warnings"
+        else
+            fail "the manual page does not format cleanly: $warnings"
+        fi
+        gzip -dc "$page" | grep -q "^$tool \\\\- " || fail "the manual page's NAME is not $tool"
+    fi
 fi
 
 if [ "$failures" -gt 0 ]; then

@@ -1,0 +1,158 @@
+// Times the real kfaktor-calc on large jobs: a sweep of a million steps and a batch of a million
+// placements read from a file, each written as CSV and as JSON to /dev/null. Prints the median
+// wall time, the placements per second and the peak memory of each.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+constexpr long placements = 1'000'000;
+
+struct Run
+{
+    double seconds;
+    long peakKiB;
+};
+
+/// Runs the tool with stdin from input (or /dev/null) and stdout into output.
+Run runOnce(const std::vector<std::string> &command, const char *input, const char *output)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int in = open(input ? input : "/dev/null", O_RDONLY);
+        const int out = open(output, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0)
+            _exit(126);
+        std::vector<char *> argv;
+        for (const std::string &s : command)
+            argv.push_back(const_cast<char *>(s.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    const auto end = std::chrono::steady_clock::now();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "%s failed (status %d)\n", command[0].c_str(), status);
+        std::exit(1);
+    }
+    return {std::chrono::duration<double>(end - start).count(), usage.ru_maxrss};
+}
+
+/// Lines in a file, to make sure a run wrote every row.
+long lineCount(const char *path)
+{
+    std::FILE *f = std::fopen(path, "rb");
+    long lines = 0;
+    char buffer[1 << 16];
+    std::size_t got;
+    while (f && (got = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        lines += std::count(buffer, buffer + got, '\n');
+    if (f)
+        std::fclose(f);
+    return lines;
+}
+
+/// Seeded placements around the usual spot with the panel's sides, three decimals, as people
+/// type them.
+void writePlacements(const char *path)
+{
+    std::FILE *f = std::fopen(path, "w");
+    if (!f) {
+        std::perror(path);
+        std::exit(1);
+    }
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> x(-120, -80), y(-20, 20);
+    const int sides[] = {20, 25, 30, 35, 40};
+    std::fputs("at_x,at_y,at_side,ar_x,ar_y,ar_side,bt_x,bt_y,bt_side,br_x,br_y,br_side\n", f);
+    for (long i = 0; i < placements; ++i) {
+        const int side = sides[random() % 5];
+        std::fprintf(f, "%.3f,%.3f,%d,%.3f,%.3f,%d,%.3f,%.3f,%d,%.3f,%.3f,%d\n", x(random),
+                     y(random), side, x(random), y(random), side, -x(random), y(random), side,
+                     -x(random), y(random), side);
+    }
+    std::fclose(f);
+}
+
+template <typename T> T median(std::vector<T> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s KFAKTOR-CALC [RUNS]\n", argv[0]);
+        return 2;
+    }
+    const std::string tool = argv[1];
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+
+    char folder[] = "/tmp/kfaktor-calc-bench.XXXXXX";
+    if (!mkdtemp(folder)) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const std::string input = std::string(folder) + "/placements.csv";
+    const std::string check = std::string(folder) + "/check.out";
+    writePlacements(input.c_str());
+
+    // 90 to 110 in steps of 0.00002: 1,000,001 placements.
+    const std::vector<std::string> sweep = {tool,        "--sweep",    "bt.x=90:110:0.00002",
+                                            "at=-100,0", "ar=-100,20", "bt=100,0",
+                                            "br=100,-20"};
+    const std::vector<std::string> batch = {tool, "--csv", input};
+    struct Job
+    {
+        const char *name;
+        std::vector<std::string> command;
+        long rows;
+    };
+    std::vector<Job> jobs = {{"sweep CSV", sweep, placements + 1},
+                             {"sweep JSON", sweep, placements + 1},
+                             {"batch CSV", batch, placements},
+                             {"batch JSON", batch, placements}};
+    jobs[1].command.push_back("--json");
+    jobs[3].command.push_back("--json");
+
+    std::printf("%-12s %12s %16s %14s\n", "1M rows", "median s", "placements/s", "peak RSS KiB");
+    for (const Job &job : jobs) {
+        // Once into a file to see every row arrive; this also warms the page cache.
+        runOnce(job.command, nullptr, check.c_str());
+        const long expected = job.rows + (job.command.back() == "--json" ? 2 : 1);
+        if (lineCount(check.c_str()) != expected) {
+            std::fprintf(stderr, "%s: %ld lines, expected %ld\n", job.name,
+                         lineCount(check.c_str()), expected);
+            return 1;
+        }
+        std::vector<double> seconds;
+        std::vector<long> memory;
+        for (int i = 0; i < runs; ++i) {
+            const Run r = runOnce(job.command, nullptr, "/dev/null");
+            seconds.push_back(r.seconds);
+            memory.push_back(r.peakKiB);
+        }
+        const double s = median(seconds);
+        std::printf("%-12s %12.3f %16.0f %14ld\n", job.name, s, double(job.rows) / s,
+                    median(memory));
+    }
+    std::remove(input.c_str());
+    std::remove(check.c_str());
+    rmdir(folder);
+    return 0;
+}

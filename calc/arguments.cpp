@@ -1,0 +1,252 @@
+#include "calc/arguments.h"
+
+#include "calc/numbertext.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstring>
+
+namespace {
+const char *const description =
+    "Computes the K-factor of detector placements: the overlap shares, the joint\n"
+    "probabilities P00, P01, P10, P11, K and the verdict, one CSV row per placement.\n"
+    "\n"
+    "A detector is code=x,y or code=x,y,side with code one of at, ar, bt, br; x and y\n"
+    "are its centre, side the side of its square active area (30 when left out).\n"
+    "\n"
+    "  kfaktor-calc at=-100,0 ar=-100,50 bt=100,0 br=100,-50\n"
+    "  kfaktor-calc --csv placements.csv\n"
+    "  kfaktor-calc --sweep bt.x=90:110:0.05 at=-100,0 ar=-100,20 bt=100,0 br=100,-20 "
+    "--plot k.svg\n"
+    "\n"
+    "Exit status: 0 done, 2 bad argument or input row, 1 a file could not be read or\n"
+    "written. See kfaktor-calc(1).";
+
+Arguments failure(const QString &argument, const QString &what)
+{
+    Arguments a;
+    a.action = Arguments::Action::Fail;
+    a.text = argument.isEmpty() ? what : argument + QStringLiteral(": ") + what;
+    return a;
+}
+
+/// Reads "x,y" or "x,y,side" into a detector.
+bool readDetector(const QString &value, Detector &detector, QString &error)
+{
+    const QStringList parts = value.split(QLatin1Char(','));
+    if (parts.size() != 2 && parts.size() != 3) {
+        error = QStringLiteral("expected x,y or x,y,side");
+        return false;
+    }
+    static const char *const names[] = {"x", "y", "side"};
+    double values[3] = {0, 0, Placement::defaultSide};
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QByteArray bytes = parts[i].toUtf8();
+        switch (NumberText::parse(std::string_view(bytes.constData(), bytes.size()), values[i])) {
+        case NumberText::Parse::Ok:
+            break;
+        case NumberText::Parse::NotANumber:
+            error =
+                QStringLiteral("%1 '%2' is not a number").arg(QLatin1String(names[i]), parts[i]);
+            return false;
+        case NumberText::Parse::NotFinite:
+            error = QStringLiteral("%1 '%2' is not a finite number")
+                        .arg(QLatin1String(names[i]), parts[i]);
+            return false;
+        }
+    }
+    if (!(values[2] > 0)) {
+        error = QStringLiteral("the side must be greater than 0");
+        return false;
+    }
+    detector = Detector{values[0], values[1], values[2]};
+    return true;
+}
+
+/// Whether two paths name the same file; "-" and empty stand for a standard stream.
+bool sameFile(const QString &a, const QString &b)
+{
+    const auto stream = [](const QString &path) {
+        return path.isEmpty() || path == QLatin1String("-");
+    };
+    if (stream(a) || stream(b))
+        return false;
+    const QFileInfo fa(a), fb(b);
+    if (fa.exists() && fb.exists())
+        return fa.canonicalFilePath() == fb.canonicalFilePath();
+    return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
+}
+
+bool looksLikeDetector(const QString &argument)
+{
+    const qsizetype equals = argument.indexOf(QLatin1Char('='));
+    return equals == 2 && Placement::indexOfCode(QStringView(argument).left(2)) >= 0;
+}
+} // namespace
+
+bool Arguments::asksForPlot(int argc, const char *const *argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--") == 0)
+            return false;
+        if (std::strcmp(argv[i], "--plot") == 0 || std::strncmp(argv[i], "--plot=", 7) == 0)
+            return true;
+    }
+    return false;
+}
+
+Arguments Arguments::parse(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QString::fromUtf8(description));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    const QCommandLineOption csv(
+        QStringLiteral("csv"),
+        QStringLiteral("Read placements as CSV, a header and one placement per row, from FILE "
+                       "or standard input, and write one result row per input row."));
+    const QCommandLineOption sweep(
+        QStringLiteral("sweep"),
+        QStringLiteral("Vary one coordinate, code.x or code.y, from FROM to TO in steps of STEP; "
+                       "a second --sweep on another coordinate gives a grid."),
+        QStringLiteral("code.x=FROM:TO:STEP"));
+    const QCommandLineOption plot(
+        QStringLiteral("plot"),
+        QStringLiteral("Draw the sweep into FILE, an .svg or a .png. Without --output no table "
+                       "is written."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption json(QStringLiteral("json"),
+                                  QStringLiteral("Write the table as JSON instead of CSV."));
+    const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
+                                    QStringLiteral("Write the table to FILE; - is standard "
+                                                   "output."),
+                                    QStringLiteral("FILE"));
+    const QCommandLineOption lang(QStringLiteral("lang"),
+                                  QStringLiteral("Language of the messages: en (default) or de."),
+                                  QStringLiteral("LANG"), QStringLiteral("en"));
+    parser.addOptions({csv, sweep, plot, json, output, lang});
+    parser.addPositionalArgument(QStringLiteral("detectors"),
+                                 QStringLiteral("at=x,y[,side] ar=… bt=… br=…, or with --csv "
+                                                "the input FILE."),
+                                 QStringLiteral("[detectors…|FILE]"));
+
+    if (!parser.parse(arguments))
+        return failure(QString(), parser.errorText());
+    // Qt adds --help-all for its own options, which a tool without windows does not take.
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
+        Arguments a;
+        a.action = Action::Help;
+        a.text = parser.helpText();
+        return a;
+    }
+    if (parser.isSet(version)) {
+        Arguments a;
+        a.action = Action::Version;
+        return a;
+    }
+
+    Arguments a;
+    a.language = parser.value(lang).toLower();
+    if (a.language != QLatin1String("en") && a.language != QLatin1String("de"))
+        return failure(QStringLiteral("--lang ") + parser.value(lang),
+                       QStringLiteral("the languages are en and de"));
+    if (parser.isSet(json))
+        a.format = TableWriter::Format::Json;
+    a.outputPath = parser.value(output);
+    a.plotPath = parser.value(plot);
+    if (parser.values(plot).size() > 1)
+        return failure(QStringLiteral("--plot"), QStringLiteral("only one plot at a time"));
+    if (parser.values(output).size() > 1)
+        return failure(QStringLiteral("--output"), QStringLiteral("only one table at a time"));
+    if (parser.isSet(plot)) {
+        const QString suffix = QFileInfo(a.plotPath).suffix().toLower();
+        if (suffix != QLatin1String("svg") && suffix != QLatin1String("png"))
+            return failure(QStringLiteral("--plot ") + a.plotPath,
+                           QStringLiteral("the file name must end in .svg or .png"));
+        a.writeTable = parser.isSet(output);
+    }
+
+    const QStringList positional = parser.positionalArguments();
+    if (parser.isSet(csv)) {
+        a.mode = Mode::Batch;
+        if (parser.isSet(sweep))
+            return failure(
+                QStringLiteral("--sweep"),
+                QStringLiteral("sweeps a placement given by arguments, not --csv input"));
+        if (parser.isSet(plot))
+            return failure(QStringLiteral("--plot"),
+                           QStringLiteral("draws a sweep, not --csv input"));
+        for (const QString &argument : positional) {
+            if (looksLikeDetector(argument))
+                return failure(argument,
+                               QStringLiteral("with --csv the detectors come from the input"));
+        }
+        if (positional.size() > 1)
+            return failure(positional[1], QStringLiteral("--csv reads one input file"));
+        a.inputPath = positional.value(0);
+        // Opening the table would empty the input before a row is read.
+        if (sameFile(a.inputPath, a.outputPath))
+            return failure(QStringLiteral("--output ") + a.outputPath,
+                           QStringLiteral("is the input file; write the table elsewhere"));
+        return a;
+    }
+
+    bool given[Placement::Count] = {};
+    for (const QString &argument : positional) {
+        const qsizetype equals = argument.indexOf(QLatin1Char('='));
+        const int index =
+            equals < 0 ? -1 : Placement::indexOfCode(QStringView(argument).left(equals).trimmed());
+        if (index < 0)
+            return failure(argument, equals < 0
+                                         ? QStringLiteral("expected a detector code=x,y[,side]")
+                                         : QStringLiteral("unknown detector; the detectors are "
+                                                          "at, ar, bt and br"));
+        if (given[index])
+            return failure(argument, QStringLiteral("detector %1 is given twice")
+                                         .arg(QLatin1String(Placement::code(index))));
+        QString error;
+        if (!readDetector(argument.mid(equals + 1), a.placement.detectors[index], error))
+            return failure(argument, error);
+        given[index] = true;
+    }
+    for (int i = 0; i < Placement::Count; ++i) {
+        if (!given[i])
+            return failure(QLatin1String(Placement::code(i)),
+                           QStringLiteral("the detector is missing; give all four, at, ar, bt "
+                                          "and br, as code=x,y[,side]"));
+    }
+
+    const QStringList sweepRanges = parser.values(sweep);
+    if (sweepRanges.size() > 2)
+        return failure(QStringLiteral("--sweep ") + sweepRanges[2],
+                       QStringLiteral("at most two sweeps, which give a grid"));
+    qint64 placements = 1;
+    for (const QString &range : sweepRanges) {
+        QString error;
+        const std::optional<Sweep> s = Sweep::parse(range, error);
+        if (!s)
+            return failure(QStringLiteral("--sweep ") + range, error);
+        if (!a.sweeps.isEmpty() && a.sweeps[0].detector == s->detector
+            && a.sweeps[0].axis == s->axis)
+            return failure(QStringLiteral("--sweep ") + range,
+                           QStringLiteral("%1 is swept twice").arg(s->coordinate()));
+        placements *= s->count;
+        if (placements > Sweep::maxSteps)
+            return failure(QStringLiteral("--sweep ") + range,
+                           QStringLiteral("the grid has %1 placements, more than %2; take larger "
+                                          "steps")
+                               .arg(placements)
+                               .arg(Sweep::maxSteps));
+        a.sweeps.append(*s);
+    }
+    if (a.writeTable && parser.isSet(plot) && sameFile(a.outputPath, a.plotPath))
+        return failure(QStringLiteral("--output ") + a.outputPath,
+                       QStringLiteral("is the plot's file too; give each its own"));
+    if (!a.sweeps.isEmpty())
+        a.mode = Mode::Sweep;
+    else if (parser.isSet(plot))
+        return failure(QStringLiteral("--plot"), QStringLiteral("draws a sweep; give --sweep too"));
+    return a;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "calc/placement.h"
+#include "calc/sweep.h"
+#include "calc/tablewriter.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+/// The command line, read and checked: what to compute, where the table and the plot go.
+class Arguments
+{
+public:
+    enum class Action { Run, Help, Version, Fail };
+    enum class Mode { Single, Batch, Sweep };
+
+    Action action = Action::Run;
+    /// The help text for Help; for Fail the line that says which argument is wrong and why.
+    QString text;
+
+    Mode mode = Mode::Single;
+    Placement placement;
+    /// One sweep, or two for a grid; the first varies slowest.
+    QList<Sweep> sweeps;
+    /// The CSV input for Batch; empty or "-" for standard input.
+    QString inputPath;
+    /// The table's file; empty or "-" for standard output.
+    QString outputPath;
+    /// No table at all: a plot without --output.
+    bool writeTable = true;
+    QString plotPath;
+    TableWriter::Format format = TableWriter::Format::Csv;
+    /// "en" or "de".
+    QString language = QStringLiteral("en");
+
+    /// Reads the arguments, the program name first as in argv.
+    static Arguments parse(const QStringList &arguments);
+
+    /// True when the arguments ask for a plot; decides before any parsing whether the program
+    /// needs a QGuiApplication.
+    static bool asksForPlot(int argc, const char *const *argv);
+};

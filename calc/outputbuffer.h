@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+/// Collects output in memory and hands it to a stream in large blocks, only between rows, so
+/// that what reaches the stream is always whole rows. Remembers the first write error.
+class OutputBuffer
+{
+public:
+    /// The stream stays open; the caller owns it.
+    explicit OutputBuffer(std::FILE *stream);
+
+    void append(std::string_view text)
+    {
+        if (std::size_t(limit - position) < text.size())
+            grow(text.size());
+        std::memcpy(position, text.data(), text.size());
+        position += text.size();
+    }
+    void append(char c) { append(std::string_view(&c, 1)); }
+
+    /// Marks the end of a row; writes out the buffer once it is large.
+    void endRow()
+    {
+        if (std::size_t(position - start.get()) >= flushSize)
+            flush();
+    }
+
+    /// Writes out everything and flushes the stream; false once any write failed.
+    bool flush();
+    /// Why a write failed; empty while none did.
+    QString error() const { return writeError; }
+
+private:
+    static constexpr std::size_t flushSize = 1 << 20;
+
+    /// Makes room for at least more bytes; a row is never split to do so.
+    void grow(std::size_t more);
+
+    std::FILE *stream;
+    std::unique_ptr<char[]> start;
+    char *position;
+    char *limit;
+    QString writeError;
+};

@@ -1,0 +1,293 @@
+#include "calcprocess.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+const QStringList placement = {"at=-100,0", "ar=-100,50", "bt=100,0", "br=100,-50"};
+
+QStringList withPlacement(const QStringList &arguments)
+{
+    return arguments + placement;
+}
+
+/// Column index by name in the tool's table.
+int column(const char *name)
+{
+    static const QStringList header =
+        QStringLiteral("at_x,at_y,at_side,ar_x,ar_y,ar_side,bt_x,bt_y,"
+                       "bt_side,br_x,br_y,br_side,uat,uar,uatar,ubt,ubr,"
+                       "ubtbr,p00,p01,p10,p11,k,verdict,message")
+            .split(QLatin1Char(','));
+    return int(header.indexOf(QLatin1String(name)));
+}
+} // namespace
+
+class TestCalcArguments : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir scratch;
+
+private slots:
+    void accepted_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+
+        QTest::newRow("four detectors") << placement << 1 << "k"
+                                        << "1";
+        QTest::newRow("any order")
+            << QStringList{"br=100,-50", "bt=100,0", "at=-100,0", "ar=-100,50"} << 1 << "k"
+            << "1";
+        QTest::newRow("side left out is 30") << placement << 1 << "bt_side"
+                                             << "30";
+        QTest::newRow("any positive side")
+            << QStringList{"at=-100,0,12.5", "ar=-100,50", "bt=100,0", "br=100,-50"} << 1
+            << "at_side"
+            << "12.5";
+        QTest::newRow("plus sign and exponent")
+            << QStringList{"at=-1e2,+0", "ar=-100,50", "bt=100,0", "br=100,-50"} << 1 << "at_x"
+            << "-100";
+        QTest::newRow("sweep") << withPlacement({"--sweep", "bt.x=99:101:0.5"}) << 5 << "bt_x"
+                               << "99";
+        QTest::newRow("sweep written with =")
+            << withPlacement({"--sweep=bt.y=1:0:-0.25"}) << 5 << "bt_y"
+            << "1";
+        QTest::newRow("grid") << withPlacement(
+            {"--sweep", "bt.x=99:101:1", "--sweep", "bt.y=0:1:0.5"})
+                              << 9 << "bt_y"
+                              << "0";
+        QTest::newRow("German") << withPlacement({"--lang", "de"}) << 1 << "verdict"
+                                << "ok";
+        QTest::newRow("English named") << withPlacement({"--lang=en"}) << 1 << "verdict"
+                                       << "ok";
+        // A detector on the wrong side is no error: its row says so and has no numbers.
+        QTest::newRow("out of range")
+            << QStringList{"at=-100,0", "ar=-10,50", "bt=100,0", "br=100,-50"} << 1 << "verdict"
+            << "out-of-range";
+        QTest::newRow("out of range has no K")
+            << QStringList{"at=-100,0", "ar=-10,50", "bt=100,0", "br=100,-50"} << 1 << "k"
+            << "";
+        QTest::newRow("first out of range named")
+            << QStringList{"at=-100,0", "ar=-10,50", "bt=0,0", "br=100,-50"} << 1 << "message"
+            << "Alice reflected is out of range";
+        QTest::newRow("touching the centre line is inside")
+            << QStringList{"at=-15,0", "ar=-100,50", "bt=15,0", "br=100,-50"} << 1 << "verdict"
+            << "ok";
+    }
+
+    /// Each good form: status 0, nothing on stderr, a header and one row per placement.
+    void accepted()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, rows);
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        const CalcProcess::Run run = CalcProcess::run(arguments);
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        QCOMPARE(run.err, QByteArray());
+        const QList<QStringList> table = CalcProcess::csvRows(run.out);
+        QCOMPARE(table.size(), rows + 1);
+        for (const QStringList &row : table)
+            QCOMPARE(row.size(), 25);
+        QCOMPARE(table[1][column(field.toLatin1().constData())], value);
+    }
+
+    void refused_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        const QStringList bt = {"at=-100,0", "ar=-100,50", "br=100,-50"};
+
+        QTest::newRow("not a number")
+            << (bt + QStringList{"bt=abc"}) << "bt=abc: expected x,y or x,y,side";
+        QTest::newRow("x not a number")
+            << (bt + QStringList{"bt=abc,0"}) << "bt=abc,0: x 'abc' is not a number";
+        QTest::newRow("four numbers")
+            << (bt + QStringList{"bt=1,2,3,4"}) << "bt=1,2,3,4: expected x,y or x,y,side";
+        QTest::newRow("one number")
+            << (bt + QStringList{"bt=1"}) << "bt=1: expected x,y or x,y,side";
+        QTest::newRow("side 0") << (bt + QStringList{"bt=100,0,0"})
+                                << "bt=100,0,0: the side must be greater than 0";
+        QTest::newRow("negative side")
+            << (bt + QStringList{"bt=100,0,-5"}) << "bt=100,0,-5: the side must be greater than 0";
+        QTest::newRow("NaN") << (bt + QStringList{"bt=nan,0"})
+                             << "bt=nan,0: x 'nan' is not a finite number";
+        QTest::newRow("infinite") << (bt + QStringList{"bt=100,1e400"})
+                                  << "bt=100,1e400: y '1e400' is not a finite number";
+        QTest::newRow("missing detector") << bt << "bt: the detector is missing";
+        QTest::newRow("nothing at all") << QStringList() << "at: the detector is missing";
+        QTest::newRow("given twice")
+            << (bt + QStringList{"bt=100,0", "bt=90,0"}) << "bt=90,0: detector bt is given twice";
+        QTest::newRow("unknown detector")
+            << (bt + QStringList{"bt=100,0", "bx=1,2"}) << "bx=1,2: unknown detector";
+        QTest::newRow("no detector") << (bt + QStringList{"bt=100,0", "stray"})
+                                     << "stray: expected a detector code=x,y[,side]";
+        QTest::newRow("step 0") << withPlacement({"--sweep", "bt.x=90:110:0"})
+                                << "--sweep bt.x=90:110:0: the step must not be 0";
+        QTest::newRow("step the wrong way") << withPlacement({"--sweep", "bt.x=90:110:-1"})
+                                            << "--sweep bt.x=90:110:-1: a step of -1 never gets "
+                                               "from 90 to 110; the step must be positive";
+        QTest::newRow("more than 10 million steps")
+            << withPlacement({"--sweep", "bt.x=0:1:1e-7"})
+            << "--sweep bt.x=0:1:1e-7: 10000001 steps, more than 10000000";
+        QTest::newRow("grid of more than 10 million")
+            << withPlacement({"--sweep", "bt.x=0:4000:1", "--sweep", "bt.y=0:4000:1"})
+            << "--sweep bt.y=0:4000:1: the grid has 16008001 placements";
+        QTest::newRow("NaN in a sweep") << withPlacement({"--sweep", "bt.x=nan:1:1"})
+                                        << "--sweep bt.x=nan:1:1: from 'nan' is not a finite";
+        QTest::newRow("unknown coordinate") << withPlacement({"--sweep", "bt.z=1:2:1"})
+                                            << "--sweep bt.z=1:2:1: expected code.x=from:to:step";
+        QTest::newRow("two numbers")
+            << withPlacement({"--sweep", "bt.x=1:2"}) << "--sweep bt.x=1:2: expected three numbers";
+        QTest::newRow("same coordinate twice")
+            << withPlacement({"--sweep", "bt.x=1:2:1", "--sweep", "bt.x=3:4:1"})
+            << "--sweep bt.x=3:4:1: bt.x is swept twice";
+        QTest::newRow("three sweeps") << withPlacement(
+            {"--sweep", "bt.x=1:2:1", "--sweep", "bt.y=1:2:1", "--sweep", "at.x=-2:-1:1"})
+                                      << "--sweep at.x=-2:-1:1: at most two sweeps";
+        QTest::newRow("plot of another type")
+            << withPlacement({"--sweep", "bt.x=1:2:1", "--plot", "k.pdf"})
+            << "--plot k.pdf: the file name must end in .svg or .png";
+        QTest::newRow("plot without sweep")
+            << withPlacement({"--plot", "k.svg"}) << "--plot: draws a sweep; give --sweep too";
+        QTest::newRow("batch and sweep") << QStringList{"--csv", "--sweep", "bt.x=1:2:1"}
+                                         << "--sweep: sweeps a placement given by arguments";
+        QTest::newRow("batch and detectors")
+            << withPlacement({"--csv"}) << "at=-100,0: with --csv the detectors come from";
+        QTest::newRow("unknown language")
+            << withPlacement({"--lang", "fr"}) << "--lang fr: the languages are en and de";
+        QTest::newRow("unknown option")
+            << withPlacement({"--frobnicate"}) << "Unknown option 'frobnicate'";
+        QTest::newRow("option without its value")
+            << (placement + QStringList{"--sweep"}) << "Missing value after '--sweep'";
+    }
+
+    /// Each kind of bad input: status 2, one line on stderr naming the argument and the fault,
+    /// nothing on stdout.
+    void refused()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        const CalcProcess::Run run = CalcProcess::run(arguments);
+        QCOMPARE(run.exitCode, 2);
+        QCOMPARE(run.out, QByteArray());
+        const QStringList lines = run.errorLines();
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0].startsWith(QStringLiteral("kfaktor-calc: ") + message),
+                 qPrintable(lines[0]));
+    }
+
+    void unwritableFiles_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("path");
+        const QString missing = scratch.filePath(QStringLiteral("no such folder/k.svg"));
+        const QString missingTable = scratch.filePath(QStringLiteral("no such folder/k.csv"));
+        const QString missingInput = scratch.filePath(QStringLiteral("absent.csv"));
+        QTest::newRow("plot") << withPlacement({"--sweep", "bt.x=99:101:1", "--plot", missing})
+                              << missing;
+        QTest::newRow("table") << withPlacement({"--output", missingTable}) << missingTable;
+        QTest::newRow("input") << QStringList{"--csv", missingInput} << missingInput;
+    }
+
+    /// A file that cannot be written or read: status 1 and its path in the one line on stderr;
+    /// the plot's or table's failure is known before anything is written.
+    void unwritableFiles()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, path);
+        QVERIFY(scratch.isValid());
+        const CalcProcess::Run run = CalcProcess::run(arguments);
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.out, QByteArray());
+        const QStringList lines = run.errorLines();
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0].startsWith(QStringLiteral("kfaktor-calc: ") + path + QLatin1Char(':')),
+                 qPrintable(lines[0]));
+    }
+
+    /// A table written over its own input would empty the input before a row is read; a table
+    /// and a plot in one file would leave only one of them. Both are refused, the input kept.
+    void oneFileForTwoPurposes()
+    {
+        QVERIFY(scratch.isValid());
+        const QString input = scratch.filePath(QStringLiteral("placements.csv"));
+        const QByteArray placements = "at_x,at_y,ar_x,ar_y,bt_x,bt_y,br_x,br_y\n"
+                                      "-100,0,-100,50,100,0,100,-50\n";
+        QFile file(input);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(placements);
+        file.close();
+        const QString sameInput = scratch.path() + QStringLiteral("/./placements.csv");
+        const CalcProcess::Run batch = CalcProcess::run({"--csv", input, "-o", sameInput});
+        QCOMPARE(batch.exitCode, 2);
+        QCOMPARE(batch.errorLines(),
+                 QStringList(QStringLiteral("kfaktor-calc: --output %1: is the input file; write "
+                                            "the table elsewhere")
+                                 .arg(sameInput)));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), placements);
+
+        const QString plot = scratch.filePath(QStringLiteral("both.png"));
+        const CalcProcess::Run sweep = CalcProcess::run(
+            withPlacement({"--sweep", "bt.x=99:101:1", "--plot", plot, "--output", plot}));
+        QCOMPARE(sweep.exitCode, 2);
+        QCOMPARE(sweep.errorLines(),
+                 QStringList(QStringLiteral("kfaktor-calc: --output %1: is the plot's file too; "
+                                            "give each its own")
+                                 .arg(plot)));
+    }
+
+    void helpAndVersion()
+    {
+        for (const char *option : {"--help", "-h", "--help-all"}) {
+            const CalcProcess::Run help = CalcProcess::run({option});
+            QCOMPARE(help.exitCode, 0);
+            for (const char *text : {"Usage:", "--sweep", "--csv", "--plot", "--json", "--lang",
+                                     "--output", "at=x,y[,side]"})
+                QVERIFY2(help.out.contains(text), text);
+        }
+        const CalcProcess::Run version = CalcProcess::run({"--version"});
+        QCOMPARE(version.exitCode, 0);
+        QVERIFY2(QRegularExpression(QStringLiteral("^kfaktor-calc \\d+\\.\\d+\\.\\d+\\n$"))
+                     .match(QString::fromUtf8(version.out))
+                     .hasMatch(),
+                 version.out.constData());
+    }
+
+    /// --output sends the table to a file; with --plot the table goes only where --output says.
+    void outputGoesWhereAsked()
+    {
+        QVERIFY(scratch.isValid());
+        const QString table = scratch.filePath(QStringLiteral("table.json"));
+        const CalcProcess::Run toFile =
+            CalcProcess::run(withPlacement({"--json", "--output", table}));
+        QCOMPARE(toFile.exitCode, 0);
+        QCOMPARE(toFile.out, QByteArray());
+        QFile file(table);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QJsonArray rows = QJsonDocument::fromJson(file.readAll()).array();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].toObject().value(QStringLiteral("k")).toDouble(), 1.0);
+
+        const QString plot = scratch.filePath(QStringLiteral("k.svg"));
+        const QStringList sweep = withPlacement({"--sweep", "bt.x=99:101:1", "--plot", plot});
+        const CalcProcess::Run plotOnly = CalcProcess::run(sweep);
+        QCOMPARE(plotOnly.exitCode, 0);
+        QCOMPARE(plotOnly.out, QByteArray());
+        const CalcProcess::Run plotAndTable = CalcProcess::run(sweep + QStringList{"-o", "-"});
+        QCOMPARE(plotAndTable.exitCode, 0);
+        QCOMPARE(CalcProcess::csvRows(plotAndTable.out).size(), 4);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCalcArguments)
+#include "tst_calc_arguments.moc"

@@ -1,0 +1,351 @@
+#include "calcprocess.h"
+
+#include "view/detectorarea.h"
+#include "view/kfactorcalculation.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace {
+const QStringList columns =
+    QStringLiteral("at_x,at_y,at_side,ar_x,ar_y,ar_side,bt_x,bt_y,bt_side,br_x,br_y,br_side,uat,"
+                   "uar,uatar,ubt,ubr,ubtbr,p00,p01,p10,p11,k,verdict,message")
+        .split(QLatin1Char(','));
+
+const QStringList verdictCodes = {
+    "ok",          "areas-differ", "alice-no-overlap", "bob-no-overlap", "alice-scaling",
+    "bob-scaling", "sum-not-one",  "k-out-of-range"};
+
+using Placement = std::array<double, 12>;
+
+double number(const QString &text)
+{
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    return ok ? v : std::nan("");
+}
+
+/// What a row must say for its placement: the computation's own result, shown as the tool's
+/// manual describes; for a detector on the wrong side only the verdict.
+void checkRow(const QStringList &row, int rowNumber)
+{
+    const QByteArray where = "row " + QByteArray::number(rowNumber);
+    QVERIFY2(row.size() == 25, where);
+    Placement p;
+    for (int i = 0; i < 12; ++i) {
+        p[std::size_t(i)] = number(row[i]);
+        QVERIFY2(!std::isnan(p[std::size_t(i)]), where);
+    }
+    const auto area = [&p](int d) {
+        const auto i = std::size_t(d * 3);
+        return areaAroundCentre(QPointF(p[i], p[i + 1]), QSizeF(p[i + 2], p[i + 2]));
+    };
+    const bool outside =
+        p[0] + p[2] / 2 > 0 || p[3] + p[5] / 2 > 0 || p[6] - p[8] / 2 < 0 || p[9] - p[11] / 2 < 0;
+    if (outside) {
+        QCOMPARE(row[23], QStringLiteral("out-of-range"));
+        for (int c = 12; c < 23; ++c)
+            QVERIFY2(row[c].isEmpty(), where + ' ' + columns[c].toLatin1());
+        return;
+    }
+    const KFactorCalculation::Result r =
+        KFactorCalculation::compute(area(0), area(1), area(2), area(3));
+    QCOMPARE(row[23], verdictCodes[int(r.verdict)]);
+    using V = KFactorCalculation::Verdict;
+    const bool joint =
+        r.verdict == V::Ok || r.verdict == V::SumNotOne || r.verdict == V::KOutOfRange;
+    const double none = std::nan("");
+    const double expected[11] = {r.uat,
+                                 r.uar,
+                                 r.uatar,
+                                 r.ubt,
+                                 r.ubr,
+                                 r.ubtbr,
+                                 joint ? r.p00 : none,
+                                 joint ? r.p01 : none,
+                                 joint ? r.p10 : none,
+                                 joint ? r.p11 : none,
+                                 r.verdict == V::Ok ? r.k : none};
+    for (int i = 0; i < 11; ++i) {
+        const QString &text = row[12 + i];
+        const QByteArray what = where + ' ' + columns[12 + i].toLatin1() + " = " + text.toLatin1();
+        if (std::isfinite(expected[i]))
+            QVERIFY2(number(text) == expected[i], what);
+        else
+            QVERIFY2(text.isEmpty(), what);
+    }
+}
+
+/// Seeded placements around the usual spot, most overlapping, some across the centre line,
+/// sides from the panel's and others.
+QList<Placement> randomPlacements(int count)
+{
+    QRandomGenerator random(2024);
+    const double sides[] = {20, 25, 30, 35, 40, 12.5};
+    QList<Placement> list;
+    for (int n = 0; n < count; ++n) {
+        Placement p;
+        for (int d = 0; d < 4; ++d) {
+            const double side = sides[random.bounded(6)];
+            const double centre = d < 2 ? -100 : 100;
+            // Now and then a detector strays to the middle.
+            const double spread = random.bounded(50) == 0 ? 110 : 6;
+            const double offset = random.bounded(2 * spread) - spread;
+            p[std::size_t(d * 3)] = centre + std::round(offset * 4) / 4;
+            // Sometimes far up or down, so that Alice's and Bob's areas miss each other.
+            const double height = random.bounded(20) == 0 ? 400 : 80;
+            p[std::size_t(d * 3 + 1)] = std::round(random.bounded(height) - height / 2) / 2;
+            p[std::size_t(d * 3 + 2)] = side;
+        }
+        list << p;
+    }
+    return list;
+}
+
+QByteArray csvOf(const QList<Placement> &placements, const QList<int> &order)
+{
+    QStringList header;
+    for (int c : order)
+        header << columns[c];
+    QByteArray csv = header.join(QLatin1Char(',')).toUtf8() + '\n';
+    for (const Placement &p : placements) {
+        QStringList fields;
+        for (int c : order)
+            fields << QString::number(p[std::size_t(c)], 'g', 17);
+        csv += fields.join(QLatin1Char(',')).toUtf8() + '\n';
+    }
+    return csv;
+}
+
+QList<int> naturalOrder()
+{
+    QList<int> order;
+    for (int c = 0; c < 12; ++c)
+        order << c;
+    return order;
+}
+
+const QStringList base = {"at=-100,0", "ar=-100,20", "bt=100,0", "br=100,-20"};
+} // namespace
+
+class TestCalcRows : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    /// Every row of a batch is the computation's result for its input row, and JSON says the
+    /// same as CSV.
+    void batchRowsAreTheComputation()
+    {
+        const QList<Placement> placements = randomPlacements(3000);
+        // Columns in another order than the output's.
+        QList<int> order = naturalOrder();
+        std::reverse(order.begin(), order.end());
+        std::rotate(order.begin(), order.begin() + 5, order.end());
+        const CalcProcess::Run run = CalcProcess::run({"--csv"}, csvOf(placements, order));
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        const QList<QStringList> rows = CalcProcess::csvRows(run.out);
+        QCOMPARE(rows.size(), placements.size() + 1);
+        QCOMPARE(rows[0], columns);
+        QSet<QString> verdicts;
+        for (int i = 0; i < placements.size(); ++i) {
+            const QStringList &row = rows[i + 1];
+            for (int c = 0; c < 12; ++c)
+                QCOMPARE(number(row[c]), placements[i][std::size_t(c)]);
+            checkRow(row, i + 1);
+            if (QTest::currentTestFailed())
+                return;
+            verdicts << row[23];
+        }
+        // The placements reach every verdict a placement can reach.
+        const QStringList reached = {
+            "ok",          "alice-no-overlap", "bob-no-overlap", "alice-scaling",
+            "bob-scaling", "sum-not-one",      "out-of-range"};
+        for (const QString &verdict : reached)
+            QVERIFY2(verdicts.contains(verdict), qPrintable(verdict));
+
+        const CalcProcess::Run json =
+            CalcProcess::run({"--csv", "--json"}, csvOf(placements, order));
+        QCOMPARE(json.exitCode, 0);
+        const QJsonArray objects = QJsonDocument::fromJson(json.out).array();
+        QCOMPARE(objects.size(), placements.size());
+        for (int i = 0; i < objects.size(); ++i) {
+            const QJsonObject object = objects[i].toObject();
+            for (int c = 0; c < 25; ++c) {
+                const QJsonValue value = object.value(columns[c]);
+                const QString &field = rows[i + 1][c];
+                if (c >= 23)
+                    QCOMPARE(value.toString(), field);
+                else if (field.isEmpty())
+                    QVERIFY(value.isNull());
+                else
+                    QCOMPARE(value.toDouble(), number(field));
+            }
+        }
+    }
+
+    /// Each step of a sweep is its own decimal coordinate with the rest of the placement kept,
+    /// and its result the computation's.
+    void sweepRowsAreTheComputation()
+    {
+        const CalcProcess::Run run =
+            CalcProcess::run(QStringList{"--sweep", "bt.x=90:110:0.05"} + base);
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        const QList<QStringList> rows = CalcProcess::csvRows(run.out);
+        QCOMPARE(rows.size(), 401 + 1);
+        for (int i = 0; i < 401; ++i) {
+            const QStringList &row = rows[i + 1];
+            QCOMPARE(number(row[6]), double(9000 + 5 * i) / 100);
+            QCOMPARE(row.mid(0, 6), QStringList({"-100", "0", "30", "-100", "20", "30"}));
+            QCOMPARE(row.mid(7, 5), QStringList({"0", "30", "100", "-20", "30"}));
+            checkRow(row, i + 1);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        QCOMPARE(rows[201][6], QStringLiteral("100"));
+        QCOMPARE(rows[201][22].toDouble(), 0.7999999999999999);
+    }
+
+    /// A grid runs the first sweep slowest: rows × columns rows, each pair of coordinates once.
+    void gridShape()
+    {
+        const CalcProcess::Run run = CalcProcess::run(
+            QStringList{"--sweep", "bt.x=95:105:0.5", "--sweep", "br.y=-15:-25:-0.25"} + base);
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        const QList<QStringList> rows = CalcProcess::csvRows(run.out);
+        const int across = 21, up = 41;
+        QCOMPARE(rows.size(), across * up + 1);
+        for (int r = 0; r < across * up; ++r) {
+            const QStringList &row = rows[r + 1];
+            QCOMPARE(number(row[6]), double(950 + 5 * (r / up)) / 10);
+            QCOMPARE(number(row[10]), double(-1500 - 25 * (r % up)) / 100);
+            checkRow(row, r + 1);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        QCOMPARE(rows.last()[6], QStringLiteral("105"));
+        QCOMPARE(rows.last()[10], QStringLiteral("-25"));
+    }
+
+    /// A sweep across the centre line gives out-of-range rows, the detector left where it was.
+    void sweepAcrossTheCentreLine()
+    {
+        const CalcProcess::Run run =
+            CalcProcess::run(QStringList{"--sweep", "bt.x=10:20:1"} + base);
+        QCOMPARE(run.exitCode, 0);
+        const QList<QStringList> rows = CalcProcess::csvRows(run.out);
+        QCOMPARE(rows.size(), 12);
+        for (int i = 0; i < 11; ++i) {
+            QCOMPARE(number(rows[i + 1][6]), 10.0 + i);
+            QCOMPARE(rows[i + 1][23] == QLatin1String("out-of-range"), i < 5);
+            checkRow(rows[i + 1], i + 1);
+        }
+        QCOMPARE(rows[1][24], QStringLiteral("Bob transmitted is out of range"));
+    }
+
+    /// What the input may look like beyond the plain form: side columns left out or empty,
+    /// quoted fields, blanks, CRLF line ends, a byte order mark, blank lines.
+    void lenientInput()
+    {
+        const QByteArray input = "\xEF\xBB\xBF"
+                                 "at_x, at_y ,ar_x,ar_y,bt_x,bt_y,br_x,br_y,bt_side\r\n"
+                                 "-100,0,-100,20,100,0,100,-20,\r\n"
+                                 "\r\n"
+                                 "\"-100\", 0 ,-100,20,100,0,100,-20,40\r\n"
+                                 "-100,0,-100,20,100,0,100,-20,30";
+        const CalcProcess::Run run = CalcProcess::run({"--csv", "-"}, input);
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        const QList<QStringList> rows = CalcProcess::csvRows(run.out);
+        QCOMPARE(rows.size(), 4);
+        QCOMPARE(rows[1].mid(0, 12), QStringList({"-100", "0", "30", "-100", "20", "30", "100", "0",
+                                                  "30", "100", "-20", "30"}));
+        QCOMPARE(rows[2][8], QStringLiteral("40"));
+        QCOMPARE(rows[3], rows[1]);
+        for (int i = 1; i < 4; ++i)
+            checkRow(rows[i], i);
+    }
+
+    void malformedRow_data()
+    {
+        QTest::addColumn<QByteArray>("row");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("not a number") << QByteArray("-100,abc,30,-100,20,30,100,0,30,100,-20,30")
+                                      << "row 4 (line 6), column at_y: 'abc' is not a number";
+        QTest::newRow("empty coordinate") << QByteArray("-100,0,30,-100,20,30,,0,30,100,-20,30")
+                                          << "row 4 (line 6), column bt_x: the field is empty";
+        QTest::newRow("side 0") << QByteArray("-100,0,30,-100,20,30,100,0,30,100,-20,0")
+                                << "row 4 (line 6), column br_side: the side must be greater "
+                                   "than 0";
+        QTest::newRow("NaN") << QByteArray("-100,0,30,nan,20,30,100,0,30,100,-20,30")
+                             << "row 4 (line 6), column ar_x: 'nan' is not a finite number";
+        QTest::newRow("too many fields")
+            << QByteArray("-100,0,30,-100,20,30,100,0,30,100,-20,30,7")
+            << "row 4 (line 6), column 13: more fields than the header's 12";
+        QTest::newRow("too few fields") << QByteArray("-100,0,30,-100,20,30,100,0,30,100")
+                                        << "row 4 (line 6), column br_y: the field is missing";
+    }
+
+    /// A bad row ends the run with status 2 and names row and column; every row before it is
+    /// written whole, in CSV as in JSON.
+    void malformedRow()
+    {
+        QFETCH(QByteArray, row);
+        QFETCH(QString, message);
+        const QByteArray good = "-100,0,30,-100,20,30,100,0,30,100,-20,30\n";
+        const QByteArray input = columns.mid(0, 12).join(QLatin1Char(',')).toUtf8() + "\n" + good
+                                 + good + "\n" + good + row + "\n" + good;
+        const CalcProcess::Run run = CalcProcess::run({"--csv"}, input);
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY(run.out.endsWith('\n'));
+        const QList<QStringList> rows = CalcProcess::csvRows(run.out);
+        QCOMPARE(rows.size(), 4);
+        for (int i = 1; i < 4; ++i)
+            checkRow(rows[i], i);
+        QCOMPARE(run.errorLines(), QStringList(QStringLiteral("kfaktor-calc: input: ") + message));
+
+        const CalcProcess::Run json = CalcProcess::run({"--csv", "--json"}, input);
+        QCOMPARE(json.exitCode, 2);
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(json.out, &error);
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QCOMPARE(document.array().size(), 3);
+        QCOMPARE(json.errorLines(), run.errorLines());
+    }
+
+    void malformedHeader_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty") << QByteArray() << "input: empty; expected a header line";
+        QTest::newRow("unknown column")
+            << QByteArray("at_x,at_y,ar_x,ar_y,bt_x,bt_y,br_x,br_y,at_sid\n")
+            << "input: header (line 1): unknown column 'at_sid'";
+        QTest::newRow("column twice")
+            << QByteArray("at_x,at_y,ar_x,ar_y,bt_x,bt_y,br_x,br_y,at_x\n")
+            << "input: header (line 1): column at_x appears twice";
+        QTest::newRow("column missing") << QByteArray("at_x,at_y,ar_x,ar_y,bt_x,bt_y,br_x\n")
+                                        << "input: header (line 1): column br_y is missing";
+    }
+
+    void malformedHeader()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(QString, message);
+        const CalcProcess::Run run = CalcProcess::run({"--csv"}, input);
+        QCOMPARE(run.exitCode, 2);
+        QCOMPARE(run.out, QByteArray());
+        QCOMPARE(run.errorLines().size(), 1);
+        QVERIFY2(run.errorLines()[0].startsWith(QStringLiteral("kfaktor-calc: ") + message),
+                 run.err.constData());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCalcRows)
+#include "tst_calc_rows.moc"

@@ -1,0 +1,200 @@
+#include "calc/outcome.h"
+#include "calc/outputbuffer.h"
+#include "calc/placement.h"
+#include "calc/tablewriter.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+#include <cstdio>
+#include <functional>
+#include <limits>
+
+using Format = TableWriter::Format;
+Q_DECLARE_METATYPE(Outcome::Reason)
+
+namespace {
+constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+
+/// A result whose every field holds a number of its own, so that a column shows which it is.
+Outcome fullOutcome(Outcome::Reason reason)
+{
+    Outcome o;
+    o.reason = reason;
+    o.result = {0.11, 0.12, 0.13, 0.14, 0.15, 0.16, 900,  900,  0.5,
+                0.5,  0.5,  0.5,  0.21, 0.22, 0.23, 0.24, 1.25, KFactorCalculation::Verdict::Ok};
+    return o;
+}
+
+Placement somePlacement()
+{
+    Placement p;
+    p.detectors = {Detector{-100, 0, 30}, Detector{-100, 20.5, 25}, Detector{100, 0, 30},
+                   Detector{100, -20, 40}};
+    return p;
+}
+
+/// What the writer produces for the rows the function writes.
+QByteArray written(Format format, const std::function<void(TableWriter &)> &rows)
+{
+    std::FILE *file = std::tmpfile();
+    {
+        OutputBuffer out(file);
+        TableWriter writer(out, format);
+        writer.begin();
+        rows(writer);
+        writer.end();
+        out.flush();
+    }
+    std::rewind(file);
+    QByteArray text;
+    char chunk[4096];
+    std::size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        text.append(chunk, qsizetype(got));
+    std::fclose(file);
+    return text;
+}
+
+const QStringList header = {"at_x",  "at_y",    "at_side", "ar_x",   "ar_y",    "ar_side", "bt_x",
+                            "bt_y",  "bt_side", "br_x",    "br_y",   "br_side", "uat",     "uar",
+                            "uatar", "ubt",     "ubr",     "ubtbr",  "p00",     "p01",     "p10",
+                            "p11",   "k",       "verdict", "message"};
+} // namespace
+
+class TestTableWriter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void numbersByReason_data()
+    {
+        QTest::addColumn<Outcome::Reason>("reason");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("filled");
+        // s: the six shares, p: the four joint probabilities, k: K.
+        QTest::newRow("ok") << Outcome::Ok << "ok"
+                            << "spk";
+        QTest::newRow("areas differ") << Outcome::AreasDiffer << "areas-differ"
+                                      << "s";
+        QTest::newRow("Alice no overlap") << Outcome::AliceNoOverlap << "alice-no-overlap"
+                                          << "s";
+        QTest::newRow("Bob no overlap") << Outcome::BobNoOverlap << "bob-no-overlap"
+                                        << "s";
+        QTest::newRow("Alice scaling") << Outcome::AliceScaling << "alice-scaling"
+                                       << "s";
+        QTest::newRow("Bob scaling") << Outcome::BobScaling << "bob-scaling"
+                                     << "s";
+        QTest::newRow("sum not one") << Outcome::SumNotOne << "sum-not-one"
+                                     << "sp";
+        QTest::newRow("K out of range") << Outcome::KOutOfRange << "k-out-of-range"
+                                        << "sp";
+        QTest::newRow("at out of range") << Outcome::AtOutOfRange << "out-of-range"
+                                         << "";
+        QTest::newRow("br out of range") << Outcome::BrOutOfRange << "out-of-range"
+                                         << "";
+    }
+
+    /// Shares wherever the computation ran, joint probabilities also when only their sum or K
+    /// failed, K only when every check passed; the same in CSV and JSON.
+    void numbersByReason()
+    {
+        QFETCH(Outcome::Reason, reason);
+        QFETCH(QString, code);
+        QFETCH(QString, filled);
+        const Outcome outcome = fullOutcome(reason);
+        const Placement placement = somePlacement();
+        const auto row = [&](TableWriter &w) { w.writeRow(placement, outcome); };
+
+        const QList<QByteArray> lines = written(Format::Csv, row).split('\n');
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(QString::fromUtf8(lines[0]).split(QLatin1Char(',')), header);
+        const QStringList fields = QString::fromUtf8(lines[1]).split(QLatin1Char(','));
+        QCOMPARE(fields.size(), 25);
+        QCOMPARE(fields.mid(0, 12), QStringList({"-100", "0", "30", "-100", "20.5", "25", "100",
+                                                 "0", "30", "100", "-20", "40"}));
+        const QStringList shares = {"0.11", "0.12", "0.13", "0.14", "0.15", "0.16"};
+        const QStringList joint = {"0.21", "0.22", "0.23", "0.24"};
+        const QStringList none6(6), none4(4);
+        QCOMPARE(fields.mid(12, 6), filled.contains('s') ? shares : none6);
+        QCOMPARE(fields.mid(18, 4), filled.contains('p') ? joint : none4);
+        QCOMPARE(fields[22], filled.contains('k') ? QStringLiteral("1.25") : QString());
+        QCOMPARE(fields[23], code);
+        QCOMPARE(fields[24], Outcome::message(reason));
+
+        const QJsonDocument json = QJsonDocument::fromJson(written(Format::Json, row));
+        QVERIFY(json.isArray());
+        QCOMPARE(json.array().size(), 1);
+        const QJsonObject object = json.array().first().toObject();
+        QCOMPARE(object.keys().size(), 25);
+        for (int c = 0; c < 23; ++c) {
+            const QJsonValue value = object.value(header[c]);
+            if (fields[c].isEmpty())
+                QVERIFY2(value.isNull(), qPrintable(header[c]));
+            else
+                QCOMPARE(value.toDouble(), fields[c].toDouble());
+        }
+        QCOMPARE(object.value(QStringLiteral("verdict")).toString(), code);
+        QCOMPARE(object.value(QStringLiteral("message")).toString(), Outcome::message(reason));
+    }
+
+    /// A share of an empty common region is 0/0: no number, not "nan".
+    void notANumberIsEmpty()
+    {
+        Outcome outcome = fullOutcome(Outcome::SumNotOne);
+        outcome.result.uat = notANumber;
+        outcome.result.p00 = std::numeric_limits<double>::infinity();
+        const Placement placement = somePlacement();
+        const auto row = [&](TableWriter &w) { w.writeRow(placement, outcome); };
+        const QStringList fields =
+            QString::fromUtf8(written(Format::Csv, row).split('\n')[1]).split(QLatin1Char(','));
+        QCOMPARE(fields[12], QString());
+        QCOMPARE(fields[18], QString());
+        const QJsonObject object =
+            QJsonDocument::fromJson(written(Format::Json, row)).array().first().toObject();
+        QVERIFY(object.value(QStringLiteral("uat")).isNull());
+        QVERIFY(object.value(QStringLiteral("p00")).isNull());
+    }
+
+    /// Many rows, repeated and changing values alike, make one valid JSON array.
+    void jsonRowsFormOneArray()
+    {
+        const auto rows = [](TableWriter &w) {
+            Placement p = somePlacement();
+            for (int i = 0; i < 1000; ++i) {
+                p.detectors[Placement::Bt].x = 90 + (i % 7) * 0.25;
+                w.writeRow(p, fullOutcome(static_cast<Outcome::Reason>(i % Outcome::ReasonCount)));
+            }
+        };
+        QJsonParseError error;
+        const QJsonDocument json = QJsonDocument::fromJson(written(Format::Json, rows), &error);
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QCOMPARE(json.array().size(), 1000);
+        for (int i = 0; i < 1000; ++i)
+            QCOMPARE(json.array()[i].toObject().value(QStringLiteral("bt_x")).toDouble(),
+                     90 + (i % 7) * 0.25);
+        const QByteArray empty = written(Format::Json, [](TableWriter &) {});
+        QVERIFY(QJsonDocument::fromJson(empty).isArray());
+        QVERIFY(QJsonDocument::fromJson(empty).array().isEmpty());
+    }
+
+    /// Texts already in shortest form are copied as they stand; others are formatted.
+    void canonicalTextsAreCopied()
+    {
+        const Placement placement = somePlacement();
+        std::array<std::string_view, 12> texts{};
+        texts[1] = "0";
+        texts[4] = "20.5";
+        const auto row = [&](TableWriter &w) {
+            w.writeRow(placement, fullOutcome(Outcome::Ok), &texts);
+        };
+        const QStringList fields =
+            QString::fromUtf8(written(Format::Csv, row).split('\n')[1]).split(QLatin1Char(','));
+        QCOMPARE(fields.mid(0, 6), QStringList({"-100", "0", "30", "-100", "20.5", "25"}));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestTableWriter)
+#include "tst_tablewriter.moc"
