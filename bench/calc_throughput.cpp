@@ -1,10 +1,7 @@
 // Times the real kfaktor-calc on large jobs: a sweep of a million steps and a batch of a million
 // placements read from a file, each written as CSV and as JSON to /dev/null. Prints the median
 // wall time, the placements per second and the peak memory of each.
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "childrun.h"
 
 #include <algorithm>
 #include <chrono>
@@ -16,40 +13,6 @@
 
 namespace {
 constexpr long placements = 1'000'000;
-
-struct Run
-{
-    double seconds;
-    long peakKiB;
-};
-
-/// Runs the tool with stdin from input (or /dev/null) and stdout into output.
-Run runOnce(const std::vector<std::string> &command, const char *input, const char *output)
-{
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int in = open(input ? input : "/dev/null", O_RDONLY);
-        const int out = open(output, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0)
-            _exit(126);
-        std::vector<char *> argv;
-        for (const std::string &s : command)
-            argv.push_back(const_cast<char *>(s.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    const auto end = std::chrono::steady_clock::now();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "%s failed (status %d)\n", command[0].c_str(), status);
-        std::exit(1);
-    }
-    return {std::chrono::duration<double>(end - start).count(), usage.ru_maxrss};
-}
 
 /// Lines in a file, to make sure a run wrote every row.
 long lineCount(const char *path)
@@ -87,11 +50,6 @@ void writePlacements(const char *path)
     std::fclose(f);
 }
 
-template <typename T> T median(std::vector<T> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 } // namespace
 
 int main(int argc, char **argv)
@@ -133,7 +91,7 @@ int main(int argc, char **argv)
     std::printf("%-12s %12s %16s %14s\n", "1M rows", "median s", "placements/s", "peak RSS KiB");
     for (const Job &job : jobs) {
         // Once into a file to see every row arrive; this also warms the page cache.
-        runOnce(job.command, nullptr, check.c_str());
+        runChild(job.command, "/dev/null", check.c_str());
         const long expected = job.rows + (job.command.back() == "--json" ? 2 : 1);
         if (lineCount(check.c_str()) != expected) {
             std::fprintf(stderr, "%s: %ld lines, expected %ld\n", job.name,
@@ -143,7 +101,7 @@ int main(int argc, char **argv)
         std::vector<double> seconds;
         std::vector<long> memory;
         for (int i = 0; i < runs; ++i) {
-            const Run r = runOnce(job.command, nullptr, "/dev/null");
+            const ChildRun r = runChild(job.command);
             seconds.push_back(r.seconds);
             memory.push_back(r.peakKiB);
         }
