@@ -72,13 +72,13 @@ void MainWindow::changeEvent(QEvent *e)
 {
     QMainWindow::changeEvent(e);
     if (e->type() == QEvent::LanguageChange)
-        ui->retranslateUi(this);
+        retranslate();
 }
 
 void MainWindow::deutsch()
 {
     QCoreApplication::removeTranslator(translator);
-    ui->retranslateUi(this);
+    retranslate();
 }
 
 void MainWindow::englisch()
@@ -86,7 +86,14 @@ void MainWindow::englisch()
     // A failed load leaves the translator empty and every text German; nothing to report.
     (void)translator->load(QStringLiteral(":/trans_en"));
     QCoreApplication::installTranslator(translator);
+    retranslate();
+}
+
+// The cone view is the window's picture: a screen reader announces it by the window's title.
+void MainWindow::retranslate()
+{
     ui->retranslateUi(this);
+    kegel->setAccessibleName(windowTitle());
 }
 
 void MainWindow::beschreibung()

@@ -33,6 +33,9 @@ private Q_SLOTS:
     void beschreibung();
 
 private:
+    /// Sets the window's texts, and the names that follow them, in the current language.
+    void retranslate();
+
     Ui::MainWindow *ui;
     QTranslator *translator;
     Kegel *kegel;

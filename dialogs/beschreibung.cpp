@@ -6,6 +6,7 @@
 Beschreibung::Beschreibung(QWidget *parent) : QDialog(parent), ui(new Ui::Beschreibung)
 {
     ui->setupUi(this);
+    nameText();
     // Nobody keeps a closed dialog, so it must not linger until the end of the run.
     setAttribute(Qt::WA_DeleteOnClose);
 }
@@ -19,6 +20,14 @@ void Beschreibung::changeEvent(QEvent *e)
 {
     QDialog::changeEvent(e);
     // Replaces the whole text, edits included, with the description in the new language.
-    if (e->type() == QEvent::LanguageChange)
+    if (e->type() == QEvent::LanguageChange) {
         ui->retranslateUi(this);
+        nameText();
+    }
+}
+
+// The page has no label of its own; a screen reader announces it by the dialog's title.
+void Beschreibung::nameText()
+{
+    ui->textEdit->setAccessibleName(windowTitle());
 }

@@ -20,5 +20,7 @@ protected:
     void changeEvent(QEvent *e) override;
 
 private:
+    void nameText();
+
     Ui::Beschreibung *ui;
 };

@@ -4,6 +4,45 @@
 #include "panels/textfit.h"
 
 #include <QEvent>
+#include <QStyle>
+
+namespace {
+// The strip's height is fixed, and so is each box's: at the style's margins and spacing, three
+// rows at the default font would be squeezed below their size hint. So the overlap boxes give up
+// as much of their margins and row spacing as the rows need, and no more.
+void fitRows(QGroupBox *box, QLayout *frame, QFormLayout *rows)
+{
+    const QStyle *style = box->style();
+    const int spacing = style->pixelMetric(QStyle::PM_LayoutVerticalSpacing, nullptr, box);
+    const int topMargin = style->pixelMetric(QStyle::PM_LayoutTopMargin, nullptr, box);
+    const int bottomMargin = style->pixelMetric(QStyle::PM_LayoutBottomMargin, nullptr, box);
+
+    int needed = 0;
+    for (int row = 0; row < rows->rowCount(); ++row) {
+        int height = 0;
+        for (const auto role : {QFormLayout::LabelRole, QFormLayout::FieldRole}) {
+            if (const QLayoutItem *item = rows->itemAt(row, role))
+                height = qMax(height, item->sizeHint().height());
+        }
+        needed += height;
+    }
+    // What the title and the frame leave of the box's height.
+    const QMargins title = box->contentsMargins();
+    const int room = box->maximumHeight() - title.top() - title.bottom();
+    const int gaps = qMax(0, rows->rowCount() - 1);
+    const int spare = qMax(0, room - needed);
+
+    const int gap = qMin(spacing, spare / (gaps + 2));
+    const int rest = spare - gaps * gap;
+    const int top = qMin(topMargin, rest / 2);
+    const int bottom = qMin(bottomMargin, rest - top);
+    rows->setVerticalSpacing(gap);
+    QMargins margins = frame->contentsMargins();
+    margins.setTop(top);
+    margins.setBottom(bottom);
+    frame->setContentsMargins(margins);
+}
+} // namespace
 
 ergebnis::ergebnis(QWidget *parent) : QWidget(parent), ui(new Ui::ergebnis)
 {
@@ -98,7 +137,9 @@ void ergebnis::fitToFont()
         TextFit::fitLineEdit(feld, prozent, 0, 60);
     TextFit::fitLineEdit(ui->k, prozent, 70, 70);
 
-    // The boxes keep their height: the strip's height is fixed and the rows fit as they are.
+    // The boxes keep their height, since the strip's is fixed; the rows fit by tighter spacing.
+    fitRows(ui->groupBox_2, ui->verticalLayout, ui->formLayout);
+    fitRows(ui->groupBox_3, ui->verticalLayout_2, ui->formLayout_2);
     TextFit::fitBoxWidth(ui->groupBox_2, 0, 151);
     TextFit::fitBoxWidth(ui->groupBox_3, 151, 151);
     TextFit::fitBoxWidth(ui->groupBox_4, 175, 175);

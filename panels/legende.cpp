@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGraphicsScene>
+#include <QKeyEvent>
 #include <QScrollBar>
 
 #include <array>
@@ -30,6 +31,13 @@ void faerbe(QGraphicsView *feld, const QColor &farbe)
     feld->setBackgroundBrush(QBrush(farbe, Qt::SolidPattern));
     feld->setScene(new QGraphicsScene(feld));
 }
+
+// A red that stays readable on the fields' background, in a light and in a dark colour scheme.
+QColor errorTextColour(const QPalette &palette)
+{
+    return palette.color(QPalette::Base).lightness() >= 128 ? QColor(0xc0, 0x00, 0x00)
+                                                            : QColor(0xff, 0x80, 0x80);
+}
 } // namespace
 
 legende::legende(QWidget *parent) : QWidget(parent), ui(new Ui::legende)
@@ -49,10 +57,13 @@ legende::legende(QWidget *parent) : QWidget(parent), ui(new Ui::legende)
     for (QLineEdit *feld : felder()) {
         feld->setValidator(pruefer);
         feld->installEventFilter(this);
+        connect(feld, &QLineEdit::textEdited, this,
+                [this, feld] { markRefused(feld, isRefused(feld)); });
     }
 
     for (QComboBox *box : {ui->ats, ui->ars, ui->bts, ui->brs})
         box->addItems(groessen);
+    nameForScreenReaders();
     fitToFont();
 }
 
@@ -90,10 +101,23 @@ void legende::brpos(QRectF rect)
 void legende::zeige(const QRectF &rect, QLineEdit *x, QLineEdit *y, QComboBox *groesse)
 {
     blockiert = true;
-    x->setText(zahlText(rect.x() + rect.width() * 0.5));
-    y->setText(zahlText(rect.y() + rect.height() * 0.5));
+    showNumber(x, rect.x() + rect.width() * 0.5);
+    showNumber(y, rect.y() + rect.height() * 0.5);
     groesse->setCurrentIndex(groessen.indexOf(groessenText(rect.width(), rect.height())));
     blockiert = false;
+}
+
+// Every tick reports all four detectors, mostly unchanged. A field whose text stays is left
+// alone, so that a selection made by Tab a moment ago, the cursor and the undo history survive
+// the tick.
+void legende::showNumber(QLineEdit *field, double value)
+{
+    shownCoordinates[field] = value;
+    const QString text = zahlText(value);
+    if (field->text() == text)
+        return;
+    field->setText(text);
+    markRefused(field, false);
 }
 
 QString legende::groessenText(qreal breite, qreal hoehe)
@@ -106,8 +130,37 @@ QRectF legende::eingabe(const QLineEdit *x, const QLineEdit *y, const QComboBox 
     const int index = groesse->currentIndex();
     const qreal seite =
         index >= 0 && index < int(seitenlaengen.size()) ? seitenlaengen[index] : standardSeite;
-    return QRectF(LenientDoubleValidator::toDouble(x->text()),
-                  LenientDoubleValidator::toDouble(y->text()), seite, seite);
+    return QRectF(coordinate(x), coordinate(y), seite, seite);
+}
+
+// A refused text (out of range, incomplete, or more decimals than allowed) is not sent by its
+// own field, so its neighbour must not send it either: it keeps the detector where the view last
+// reported it. An empty field counts as 0.
+double legende::coordinate(const QLineEdit *field) const
+{
+    if (field->text().isEmpty())
+        return 0;
+    if (field->hasAcceptableInput())
+        return LenientDoubleValidator::toDouble(field->text());
+    return shownCoordinates.value(field);
+}
+
+bool legende::isRefused(const QLineEdit *field)
+{
+    return !field->text().isEmpty() && !field->hasAcceptableInput();
+}
+
+// Only the text's colour changes, so the field keeps the style's look otherwise.
+void legende::markRefused(QLineEdit *field, bool refused)
+{
+    if (refused) {
+        markedFields.insert(field);
+        QPalette colours;
+        colours.setColor(QPalette::Text, errorTextColour(palette()));
+        field->setPalette(colours);
+    } else if (markedFields.remove(field)) {
+        field->setPalette(QPalette());
+    }
 }
 
 void legende::sendeAt()
@@ -160,9 +213,18 @@ bool legende::eventFilter(QObject *watched, QEvent *event)
         return QWidget::eventFilter(watched, event);
 
     switch (event->type()) {
+    case QEvent::KeyPress: {
+        // Return with a refused text sends nothing; the field says so, even where the text is
+        // still the one the panel showed.
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && isRefused(feld))
+            markRefused(feld, true);
+        if (schonGesendet == feld)
+            schonGesendet = nullptr;
+        break;
+    }
     case QEvent::FocusIn:
     case QEvent::ShortcutOverride:
-    case QEvent::KeyPress:
         // A new edit begins; whatever finishes it is a send of its own.
         if (schonGesendet == feld)
             schonGesendet = nullptr;
@@ -263,8 +325,28 @@ void legende::changeEvent(QEvent *e)
     QWidget::changeEvent(e);
     if (e->type() == QEvent::LanguageChange) {
         ui->retranslateUi(this);
+        nameForScreenReaders();
         fitToFont();
+    } else if (e->type() == QEvent::PaletteChange) {
+        // A new colour scheme may have turned the fields' background from light to dark.
+        for (QLineEdit *feld : felder()) {
+            if (markedFields.contains(feld))
+                markRefused(feld, true);
+        }
     }
+}
+
+// Qt names a widget without a label of its own after the enclosing group box: every detector's
+// group would be announced as "Position" and every swatch as "Legende". The names come from the
+// texts just set, so they follow the language.
+void legende::nameForScreenReaders()
+{
+    for (QGroupBox *group : {ui->groupBox_2, ui->groupBox_3, ui->groupBox_6, ui->groupBox_5})
+        group->setAccessibleName(group->title());
+    ui->fat->setAccessibleName(ui->label->text());
+    ui->far->setAccessibleName(ui->label_2->text());
+    ui->fbt->setAccessibleName(ui->label_3->text());
+    ui->fbr->setAccessibleName(ui->label_4->text());
 }
 
 // The form's pixel sizes suit a small font; with a larger one coordinates, size entries and

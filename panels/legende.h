@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QHash>
 #include <QRectF>
+#include <QSet>
 #include <QStringList>
 #include <QWidget>
 
@@ -59,7 +61,16 @@ private:
     QString groessenText(qreal breite, qreal hoehe);
 
     void zeige(const QRectF &rect, QLineEdit *x, QLineEdit *y, QComboBox *groesse);
+    void showNumber(QLineEdit *field, double value);
     QRectF eingabe(const QLineEdit *x, const QLineEdit *y, const QComboBox *groesse) const;
+    /// What the field contributes when its detector is sent.
+    double coordinate(const QLineEdit *field) const;
+    /// True when the field holds text that it would not send.
+    static bool isRefused(const QLineEdit *field);
+    /// Draws the field's text in the error colour, or takes that colour away again.
+    void markRefused(QLineEdit *field, bool refused);
+    /// Gives the detector groups and the swatches the names a screen reader announces.
+    void nameForScreenReaders();
     /// Runs the sending operation of the detector that owns the field.
     void sendeFuer(const QObject *feld);
     /// True, and forgotten, when the field's focus-out has just sent the detector.
@@ -72,6 +83,10 @@ private:
     Ui::legende *ui;
     QStringList groessen;
     bool blockiert;
+    /// Each field's coordinate as the view last reported it.
+    QHash<const QLineEdit *, double> shownCoordinates;
+    /// The fields drawn in the error colour.
+    QSet<const QLineEdit *> markedFields;
     /// The field whose focus-out has already sent; an editingFinished that the same focus-out
     /// fires afterwards must not send a second time.
     const QObject *schonGesendet = nullptr;

@@ -9,7 +9,7 @@ LenientDoubleValidator::LenientDoubleValidator(double bottom, double top, int de
     : QDoubleValidator(bottom, top, decimals, parent)
 {}
 
-// Group separators are refused in both locales: "1,000" must not pass the validator and then
+// Group separators are refused in every locale: "1,000" must not pass the validator and then
 // convert to something else than the user meant.
 static QLocale withoutGroupSeparators(QLocale locale)
 {
@@ -17,13 +17,20 @@ static QLocale withoutGroupSeparators(QLocale locale)
     return locale;
 }
 
+// With group separators refused, a comma can only be meant as the decimal separator, whatever
+// the locale: "1,5" is 1.5 for a user whose keyboard or habit has the comma there.
+static QString withPoint(QString text)
+{
+    return text.replace(QLatin1Char(','), QLatin1Char('.'));
+}
+
 QLocale LenientDoubleValidator::strictUserLocale()
 {
     return withoutGroupSeparators(QLocale());
 }
 
-QValidator::State LenientDoubleValidator::validateIn(const QLocale &locale, QString &input,
-                                                     int &pos) const
+QValidator::State LenientDoubleValidator::validateIn(const QLocale &locale, QString input,
+                                                     int pos) const
 {
     QDoubleValidator helper(bottom(), top(), decimals());
     helper.setNotation(notation());
@@ -31,14 +38,15 @@ QValidator::State LenientDoubleValidator::validateIn(const QLocale &locale, QStr
     return helper.validate(input, pos);
 }
 
+// The user's locale first, then the C locale with a comma read as the point. The helpers work
+// on copies: what the user typed stays as typed.
 QValidator::State LenientDoubleValidator::validate(QString &input, int &pos) const
 {
     // The user's locale is read at every check, so a changed default applies at once.
-    const QLocale user = strictUserLocale();
-    const State inUser = validateIn(user, input, pos);
-    if (inUser == Acceptable || user.language() == QLocale::C)
+    const State inUser = validateIn(strictUserLocale(), input, pos);
+    if (inUser == Acceptable)
         return inUser;
-    const State inC = validateIn(withoutGroupSeparators(QLocale::c()), input, pos);
+    const State inC = validateIn(withoutGroupSeparators(QLocale::c()), withPoint(input), pos);
     return std::max(inUser, inC);
 }
 
@@ -53,6 +61,6 @@ double LenientDoubleValidator::toDouble(const QString &text)
     const double inUser = strictUserLocale().toDouble(text, &ok);
     if (ok)
         return inUser;
-    const double inC = text.toDouble(&ok);
+    const double inC = withPoint(text).toDouble(&ok);
     return ok ? inC : 0.0;
 }

@@ -3,7 +3,8 @@
 #include <QDoubleValidator>
 
 /// A double validator that takes numbers written for the user's locale or for the C locale, the
-/// way the panel shows them, and never rewrites what the user typed.
+/// way the panel shows them, reads a comma as the decimal separator in every locale, and never
+/// rewrites what the user typed.
 class LenientDoubleValidator : public QDoubleValidator
 {
     Q_OBJECT
@@ -14,11 +15,12 @@ public:
     State validate(QString &input, int &pos) const override;
     void fixup(QString &input) const override;
 
-    /// The value of a text under the user's locale, else under the C locale, else 0.
+    /// The value of a text under the user's locale, else under the C locale with a comma read as
+    /// the point, else 0.
     static double toDouble(const QString &text);
 
 private:
     /// The user's locale as it is now, with group separators refused.
     static QLocale strictUserLocale();
-    State validateIn(const QLocale &locale, QString &input, int &pos) const;
+    State validateIn(const QLocale &locale, QString input, int pos) const;
 };

@@ -42,6 +42,8 @@ QMap<QString, QString> shownTexts(const QWidget *window)
         note(texts, w, "toolTip", w->toolTip());
         note(texts, w, "statusTip", w->statusTip());
         note(texts, w, "whatsThis", w->whatsThis());
+        // What a screen reader announces where Qt's own choice would be wrong.
+        note(texts, w, "accessibleName", w->accessibleName());
         if (const auto *label = qobject_cast<const QLabel *>(w))
             note(texts, w, "text", label->text());
         if (const auto *button = qobject_cast<const QAbstractButton *>(w))

@@ -11,8 +11,9 @@ class QWidget;
 namespace TextWalk {
 
 /// Every user-visible text of a window and its children: window titles, tool, status and
-/// what's-this tips, label, button, group box and menu texts, action texts, and the tool tips of
-/// the cone view's detectors. Keyed by where the text sits; empty texts are left out.
+/// what's-this tips, accessible names set on widgets, label, button, group box and menu texts,
+/// action texts, and the tool tips of the cone view's detectors. Keyed by where the text sits;
+/// empty texts are left out.
 QMap<QString, QString> shownTexts(const QWidget *window);
 
 /// How one paragraph of a rich text looks.

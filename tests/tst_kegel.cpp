@@ -4,7 +4,11 @@
 #include "view/kegel.h"
 #include "view/randomsource.h"
 
+#include <QLineEdit>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 #include <QtTest>
 
@@ -46,6 +50,7 @@ private Q_SLOTS:
     void zoomLimits();
     void mouseDrag_data();
     void mouseDrag();
+    void focusFrameShowsKeyboardFocus();
 };
 
 void TestKegel::startPlacement()
@@ -349,6 +354,62 @@ void TestKegel::mouseDrag()
     QVERIFY2(qAbs(d->pos().x() - expected.x()) < 1e-9 && qAbs(d->pos().y() - expected.y()) < 1e-9,
              qPrintable(QStringLiteral("%1, %2").arg(d->pos().x()).arg(d->pos().y())));
     QVERIFY(qAbs(d->pos().y() - endsAt.y()) < 2);
+}
+
+// "+", "-" and the space bar act only while the view has the focus, so it shows that it has.
+void TestKegel::focusFrameShowsKeyboardFocus()
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *kegel = new Kegel;
+    auto *other = new QLineEdit;
+    layout->addWidget(kegel);
+    layout->addWidget(other);
+    window.resize(500, 560);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    waitIdle(*kegel);
+
+    // What the screen shows of the viewport, in pixels of the highlight colour: those along the
+    // edges, and those further in.
+    const QColor highlight = kegel->palette().color(QPalette::Highlight);
+    QWidget *viewport = kegel->viewport();
+    const auto highlighted = [&] {
+        QCoreApplication::processEvents();
+        const QRect where(viewport->mapTo(&window, QPoint(0, 0)), viewport->size());
+        const QImage image = window.screen()->grabWindow(window.winId()).toImage().copy(where);
+        int edge = 0, inside = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixelColor(x, y) != highlight)
+                    continue;
+                const int distance =
+                    qMin(qMin(x, y), qMin(image.width() - 1 - x, image.height() - 1 - y));
+                ++(distance < 2 ? edge : inside);
+            }
+        }
+        return QPair<int, int>(edge, inside);
+    };
+    const int w = viewport->width(), h = viewport->height();
+    const QPair<int, int> wholeFrame(w * h - (w - 4) * (h - 4), 0);
+
+    kegel->setFocus();
+    QVERIFY(kegel->hasFocus());
+    QTRY_COMPARE(highlighted(), wholeFrame);
+
+    // Scrolling moves the picture, not the frame.
+    kegel->skalieren(3);
+    QVERIFY(kegel->horizontalScrollBar()->isVisible());
+    kegel->horizontalScrollBar()->setValue(kegel->horizontalScrollBar()->value() + 37);
+    kegel->verticalScrollBar()->setValue(kegel->verticalScrollBar()->value() - 23);
+    QTRY_COMPARE(highlighted(), wholeFrame);
+
+    other->setFocus();
+    QVERIFY(!kegel->hasFocus());
+    QTRY_COMPARE(highlighted(), (QPair<int, int>(0, 0)));
+    // Drawn on the viewport, not added to the scene.
+    QCOMPARE(kegel->scene()->items().size(), 4);
 }
 
 QTEST_MAIN(TestKegel)

@@ -5,9 +5,11 @@
 
 #include "app/mainwindow.h"
 #include "dialogs/beschreibung.h"
+#include "panels/legende.h"
 #include "view/detektor.h"
 #include "view/kegel.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
@@ -106,6 +108,8 @@ private Q_SLOTS:
     void rangeTextUsesTheCurrentLabel_data();
     void rangeTextUsesTheCurrentLabel();
     void shownValuesKeepTheirLanguage();
+    void screenReaderNamesFollowTheLanguage_data();
+    void screenReaderNamesFollowTheLanguage();
 };
 
 void TestLanguage::init()
@@ -337,6 +341,98 @@ void TestLanguage::shownValuesKeepTheirLanguage()
     trigger("actionEnglisch");
     settle();
     QCOMPARE(boxContents(), before);
+}
+
+void TestLanguage::screenReaderNamesFollowTheLanguage_data()
+{
+    QTest::addColumn<QStringList>("actions");
+    QTest::addColumn<bool>("english");
+
+    QTest::newRow("English at start") << QStringList{} << true;
+    QTest::newRow("Deutsch") << QStringList{"actionDeutsch"} << false;
+    QTest::newRow("English after Deutsch")
+        << QStringList{"actionDeutsch", "actionEnglisch"} << true;
+}
+
+// What a screen reader announces: each detector's group, fields, size box and swatch by the
+// detector's name, the view and the description by the titles they stand under.
+void TestLanguage::screenReaderNamesFollowTheLanguage()
+{
+    QFETCH(QStringList, actions);
+    QFETCH(bool, english);
+
+    Beschreibung *dialog = openDescription();
+    QVERIFY(dialog);
+    QTRY_COMPARE(window->windowTitle(), englishTitle);
+    for (const QString &action : actions) {
+        trigger(action.toLatin1().constData());
+        settle();
+    }
+    const QString title = english ? englishTitle : germanTitle;
+    QTRY_COMPARE(window->windowTitle(), title);
+    settle();
+    const auto text = [english](const char *german) {
+        const QString source = QString::fromUtf8(german);
+        return english ? Catalogue::shownInEnglish(source) : source;
+    };
+    const auto name = [](QObject *o) {
+        return QAccessible::queryAccessibleInterface(o)->text(QAccessible::Name);
+    };
+    // The name of the nearest group around it: what a screen reader says on entering the group.
+    const auto group = [](QObject *o) {
+        for (QAccessibleInterface *i = QAccessible::queryAccessibleInterface(o)->parent(); i;
+             i = i->parent()) {
+            if (i->role() == QAccessible::Grouping)
+                return i->text(QAccessible::Name);
+        }
+        return QString();
+    };
+    const auto labels = [](QObject *o) {
+        QStringList texts;
+        for (const auto &relation :
+             QAccessible::queryAccessibleInterface(o)->relations(QAccessible::Label))
+            texts << relation.first->text(QAccessible::Name);
+        return texts;
+    };
+
+    const QWidget *panel = window->findChild<legende *>();
+    QVERIFY(panel);
+    const struct
+    {
+        const char *code;
+        const char *box;
+        const char *swatch;
+        const char *detector;
+    } detectors[] = {{"at", "groupBox_2", "fat", "Alice Transmittiert"},
+                     {"ar", "groupBox_3", "far", "Alice Reflektiert"},
+                     {"bt", "groupBox_6", "fbt", "Bob Transmittiert"},
+                     {"br", "groupBox_5", "fbr", "Bob Reflektiert"}};
+    for (const auto &d : detectors) {
+        const QString detector = text(d.detector);
+        const auto child = [panel](const QString &objectName) {
+            QWidget *w = panel->findChild<QWidget *>(objectName);
+            if (!w)
+                qFatal("no %s", qPrintable(objectName));
+            return w;
+        };
+        QCOMPARE(name(child(QLatin1String(d.box))), detector);
+        QCOMPARE(name(child(QLatin1String(d.swatch))), detector);
+        QWidget *x = child(QLatin1String(d.code) + QLatin1Char('x'));
+        QWidget *y = child(QLatin1String(d.code) + QLatin1Char('y'));
+        QWidget *size = child(QLatin1String(d.code) + QLatin1Char('s'));
+        QCOMPARE(group(x), detector);
+        QCOMPARE(group(y), detector);
+        QCOMPARE(group(size), detector);
+        QCOMPARE(name(x), text("X"));
+        QCOMPARE(name(y), text("Y"));
+        // Qt names a combo box after its current entry; its label says what it is.
+        QVERIFY2(labels(size).contains(text("Größe")), qPrintable(labels(size).join(u'|')));
+    }
+    QCOMPARE(name(kegel()), title);
+    auto *description = dialog->findChild<QTextEdit *>(QStringLiteral("textEdit"));
+    QVERIFY(description);
+    QCOMPARE(name(description), dialog->windowTitle());
+    QCOMPARE(name(description), text("Beschreibung"));
 }
 
 QTEST_MAIN(TestLanguage)

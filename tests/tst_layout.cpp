@@ -4,6 +4,7 @@
 #include "view/kegel.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QGroupBox>
@@ -125,6 +126,9 @@ private Q_SLOTS:
     void viewTextsReachTheirBoxes();
     void longestTextsFitInBothLanguages_data();
     void longestTextsFitInBothLanguages();
+    void resultRowsGetTheirHeight_data();
+    void resultRowsGetTheirHeight();
+    void tabVisitsEveryInputInOrder();
 };
 
 void TestLayout::threeWidgetsTileTheCentralArea_data()
@@ -294,6 +298,91 @@ void TestLayout::longestTextsFitInBothLanguages()
     QTRY_VERIFY(rollbereich->verticalScrollBar()->isVisible());
     QTRY_VERIFY(!rollbereich->horizontalScrollBar()->isVisible());
     QCOMPARE(rollbereich->widget()->width(), rollbereich->viewport()->width());
+}
+
+void TestLayout::resultRowsGetTheirHeight_data()
+{
+    longestTextsFitInBothLanguages_data();
+}
+
+// The strip's height is fixed; at the default font its boxes still give every row its full height.
+void TestLayout::resultRowsGetTheirHeight()
+{
+    QFETCH(QStringList, aktionen);
+    QFETCH(QString, legende);
+
+    MainWindow window;
+    window.showNormal();
+    QTRY_COMPARE(window.size(), QSize(800, 600));
+    QWidget *strip = window.ergebnisPanel();
+    auto *legendBox = window.legendePanel()->findChild<QGroupBox *>(QStringLiteral("groupBox_4"));
+    QTRY_COMPARE(legendBox->title(), QStringLiteral("Legend"));
+    for (const QString &name : aktionen)
+        window.findChild<QAction *>(name)->trigger();
+    QTRY_COMPARE(legendBox->title(), legende);
+    QTRY_VERIFY(!window.kegelView()->tickScheduled());
+
+    QCOMPARE(strip->height(), 150);
+    const QList<QLineEdit *> fields = strip->findChildren<QLineEdit *>();
+    QCOMPARE(fields.size(), 11);
+    QStringList squeezed;
+    const auto check = [&] {
+        squeezed.clear();
+        for (const QLineEdit *field : fields) {
+            const auto *box = qobject_cast<const QGroupBox *>(field->parentWidget());
+            if (field->height() < field->sizeHint().height() || box->height() != 108
+                || !box->contentsRect().contains(field->geometry()))
+                squeezed << QStringLiteral("%1: %2 of %3 in %4")
+                                .arg(field->objectName())
+                                .arg(field->height())
+                                .arg(field->sizeHint().height())
+                                .arg(box->height());
+        }
+        return squeezed.isEmpty();
+    };
+    QTRY_VERIFY2(check(), qPrintable(squeezed.join(u'\n')));
+}
+
+// Tab goes from the cone view through the side panel's fields and size boxes, detector by
+// detector, then through the result boxes and back to the view; the scroll areas are no stops,
+// yet each panel scrolls the widget that Tab reaches into view.
+void TestLayout::tabVisitsEveryInputInOrder()
+{
+    MainWindow window;
+    window.showNormal();
+    QTRY_COMPARE(window.size(), QSize(800, 600));
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    Kegel *kegel = window.kegelView();
+    kegel->setFocus();
+    QVERIFY(kegel->hasFocus());
+
+    const QStringList order{"atx",  "aty", "ats", "arx", "ary", "ars",  "btx", "bty",
+                            "bts",  "brx", "bry", "brs", "at",  "atar", "ar",  "bt",
+                            "btbr", "br",  "nn",  "ne",  "ee",  "en",   "k",   "fehler"};
+    for (const QString &name : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QCOMPARE(focus->objectName(), name);
+        QWidget *panel = window.legendePanel()->isAncestorOf(focus)
+                             ? static_cast<QWidget *>(window.legendePanel())
+                             : window.ergebnisPanel();
+        const QWidget *viewport =
+            panel->findChild<QScrollArea *>(QStringLiteral("scrollArea"))->viewport();
+        // The error box shows its text cursor, the way Qt scrolls a text box into view; every
+        // other box shows whole.
+        const QRect part = qobject_cast<QPlainTextEdit *>(focus)
+                               ? focus->inputMethodQuery(Qt::ImCursorRectangle).toRect()
+                               : focus->rect();
+        const QRect where(focus->mapTo(viewport, part.topLeft()), part.size());
+        QVERIFY2(viewport->rect().contains(where), qPrintable(name));
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), kegel);
+
+    for (QScrollArea *area : window.findChildren<QScrollArea *>(QStringLiteral("scrollArea")))
+        QCOMPARE(area->focusPolicy(), Qt::NoFocus);
 }
 
 QTEST_MAIN(TestLayout)

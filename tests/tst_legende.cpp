@@ -10,6 +10,8 @@
 #include <QPlainTextEdit>
 #include <QtTest>
 
+#include <cmath>
+
 namespace {
 /// Records every rectangle the panel sends, with the detector's code. As the connections' context
 /// it is disconnected when it goes, even if the panel sends later (closing the window moves the
@@ -54,6 +56,37 @@ void ersetzeText(QLineEdit *feld, const QString &text)
     QTest::keyClick(feld, Qt::Key_Backspace);
     QTest::keyClicks(feld, text);
 }
+
+// The panel's own text colour is what an unmarked field shows.
+bool isMarked(const QLineEdit *field, const QWidget *panel)
+{
+    return field->palette().color(QPalette::Text) != panel->palette().color(QPalette::Text);
+}
+
+// Contrast ratio as the web's accessibility guidelines define it; 4.5 is their minimum for text.
+double contrastRatio(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto linear = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+QPalette darkScheme()
+{
+    QPalette p;
+    p.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
+    p.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+    p.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
+    p.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
+    p.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
+    p.setColor(QPalette::ButtonText, QColor(0xee, 0xee, 0xee));
+    return p;
+}
 } // namespace
 
 class TestLegende : public QObject
@@ -94,6 +127,17 @@ private Q_SLOTS:
     void swatchesShowTheDetectorColours_data();
     void swatchesShowTheDetectorColours();
     void labelsNameTheirFields();
+    void tickKeepsWhatTabSelected_data();
+    void tickKeepsWhatTabSelected();
+    void refusedTextIsNotSentByItsNeighbour_data();
+    void refusedTextIsNotSentByItsNeighbour();
+    void refusedTextIsMarked_data();
+    void refusedTextIsMarked();
+    void returnOnRefusedShownTextMarksIt();
+    void markReadsInLightAndDarkSchemes_data();
+    void markReadsInLightAndDarkSchemes();
+    void commaIsADecimalSeparatorInEveryLocale_data();
+    void commaIsADecimalSeparatorInEveryLocale();
 };
 
 void TestLegende::cleanup()
@@ -218,7 +262,7 @@ void TestLegende::unacceptableInputSendsNothing_data()
     QTest::newRow("-1000.0001") << "-1000.0001" << true;
     QTest::newRow("abc") << "abc" << false;
     // Qt's own fixup would turn this into 125 and send it.
-    QTest::newRow("12,5") << "12,5" << false;
+    QTest::newRow("1,2,5") << "1,2,5" << false;
     QTest::newRow("empty") << "" << false;
 }
 
@@ -520,6 +564,315 @@ void TestLegende::labelsNameTheirFields()
             QVERIFY2(namen.contains(name), qPrintable(namen.join(QLatin1Char('|'))));
         }
     }
+}
+
+void TestLegende::tickKeepsWhatTabSelected_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("typedFirst");
+    QTest::addColumn<bool>("backwards");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("afterTick");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QRectF>("sent");
+    QTest::addColumn<QStringList>("shown");
+
+    // Alice transmitted starts at X -120, Y 33. The tick after Tab rewrites all eight fields.
+    QTest::newRow("X to Y") << "atx"
+                            << "" << false << "aty"
+                            << "-120"
+                            << "5" << QRectF(-120, 5, 30, 30) << QStringList{"-120", "5", "30x30"};
+    QTest::newRow("Shift+Tab, Y to X")
+        << "aty"
+        << "" << true << "atx"
+        << "33"
+        << "-150" << QRectF(-150, 33, 30, 30) << QStringList{"-150", "33", "30x30"};
+    QTest::newRow("Y to size") << "aty"
+                               << "" << false << "ats"
+                               << "33"
+                               << "4" << QRectF(-120, 33, 40, 40)
+                               << QStringList{"-120", "33", "40x40"};
+    // The tick changes the field just left: the view pushed the detector back.
+    QTest::newRow("X across the line, to Y")
+        << "atx"
+        << "10" << false << "aty"
+        << "-15.1"
+        << "5" << QRectF(-15.1, 5, 30, 30) << QStringList{"-15.1", "5", "30x30"};
+}
+
+void TestLegende::tickKeepsWhatTabSelected()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, typedFirst);
+    QFETCH(bool, backwards);
+    QFETCH(QString, target);
+    QFETCH(QString, afterTick);
+    QFETCH(QString, typed);
+    QFETCH(QRectF, sent);
+    QFETCH(QStringList, shown);
+
+    MainWindow window;
+    warteAufTick(window);
+    aktiviere(window);
+    Kegel *kegel = window.kegelView();
+    legende *panel = window.legendePanel();
+    kegel->nposat(QRectF(-120, 33, 30, 30));
+    warteAufTick(window);
+
+    QLineEdit *f = feld(panel, start);
+    QTest::mouseClick(f, Qt::LeftButton);
+    QVERIFY(f->hasFocus());
+    if (!typedFirst.isEmpty())
+        ersetzeText(f, typedFirst);
+
+    Mitschrift log(panel);
+    if (backwards)
+        QTest::keyClick(f, Qt::Key_Backtab, Qt::ShiftModifier);
+    else
+        QTest::keyClick(f, Qt::Key_Tab);
+    auto *next = panel->findChild<QWidget *>(target);
+    QVERIFY(next->hasFocus());
+    // Leaving the field sent its detector, so a tick follows.
+    QCOMPARE(log.liste.size(), 1);
+    QVERIFY(kegel->tickScheduled());
+    warteAufTick(window);
+    QCOMPARE(f->text(), afterTick);
+
+    QTest::keyClicks(next, typed);
+    if (auto *lineEdit = qobject_cast<QLineEdit *>(next))
+        QCOMPARE(lineEdit->text(), typed);
+    QTest::keyClick(next, Qt::Key_Return);
+    QCOMPARE(log.liste.size(), 2);
+    QCOMPARE(log.liste.last().second, sent);
+
+    warteAufTick(window);
+    QCOMPARE((QStringList{feld(panel, "atx")->text(), feld(panel, "aty")->text(),
+                          box(panel, "ats")->currentText()}),
+             shown);
+}
+
+void TestLegende::refusedTextIsNotSentByItsNeighbour_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("typed");
+    QTest::addColumn<QString>("neighbour");
+    QTest::addColumn<QString>("neighbourText");
+    QTest::addColumn<QRectF>("sent");
+
+    // Bob transmitted sits at X 120, Y 1.234567, which the panel shows rounded as "1.23457".
+    // An empty neighbour text means a size choice.
+    QTest::newRow("X out of range, Return in Y") << "btx"
+                                                 << "1500.5" << true << "bty"
+                                                 << "12" << QRectF(120, 12, 30, 30);
+    QTest::newRow("Y out of range, size") << "bty"
+                                          << "99999" << true << "bts"
+                                          << "" << QRectF(120, 1.234567, 40, 40);
+    QTest::newRow("Y out of range, Return in X") << "bty"
+                                                 << "-1000.5" << true << "btx"
+                                                 << "130" << QRectF(130, 1.234567, 30, 30);
+    QTest::newRow("X incomplete, size") << "btx"
+                                        << "-" << true << "bts"
+                                        << "" << QRectF(120, 1.234567, 40, 40);
+    QTest::newRow("X not a number, Return in Y") << "btx"
+                                                 << "abc" << false << "bty"
+                                                 << "12" << QRectF(120, 12, 30, 30);
+    // The rounded text is not acceptable either: the detector keeps its exact place.
+    QTest::newRow("Y as shown, size") << "bty"
+                                      << "1.23457" << false << "bts"
+                                      << "" << QRectF(120, 1.234567, 40, 40);
+}
+
+void TestLegende::refusedTextIsNotSentByItsNeighbour()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(bool, typed);
+    QFETCH(QString, neighbour);
+    QFETCH(QString, neighbourText);
+    QFETCH(QRectF, sent);
+
+    MainWindow window;
+    warteAufTick(window);
+    Kegel *kegel = window.kegelView();
+    legende *panel = window.legendePanel();
+    kegel->nposbt(QRectF(120, 1.234567, 30, 30));
+    warteAufTick(window);
+    QCOMPARE(feld(panel, "bty")->text(), QStringLiteral("1.23457"));
+
+    QLineEdit *f = feld(panel, name);
+    if (typed)
+        ersetzeText(f, text);
+    else
+        f->setText(text);
+    QCOMPARE(f->text(), text);
+    QVERIFY(!f->hasAcceptableInput());
+
+    Mitschrift log(panel);
+    if (neighbourText.isEmpty()) {
+        QTest::keyClick(box(panel, neighbour), Qt::Key_End);
+    } else {
+        ersetzeText(feld(panel, neighbour), neighbourText);
+        QTest::keyClick(feld(panel, neighbour), Qt::Key_Return);
+    }
+    QCOMPARE(log.liste.size(), 1);
+    QCOMPARE(log.liste[0].second, sent);
+
+    // The report replaces the refused text with where the detector is.
+    warteAufTick(window);
+    const detektor *bt = kegel->detektoren().at(2);
+    QCOMPARE(bt->pos(), sent.topLeft());
+    QCOMPARE(feld(panel, "btx")->text(), QString::number(sent.x()));
+    QCOMPARE(feld(panel, "bty")->text(), QString::number(sent.y()));
+}
+
+void TestLegende::refusedTextIsMarked_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("refused");
+
+    QTest::newRow("1500") << "1500" << true;
+    QTest::newRow("-1000.0001") << "-1000.0001" << true;
+    QTest::newRow("incomplete -") << "-" << true;
+    QTest::newRow("-150.25") << "-150.25" << false;
+    QTest::newRow("1,5") << "1,5" << false;
+    // Empty is no error: it sends 0 along with its neighbour.
+    QTest::newRow("empty") << "" << false;
+}
+
+void TestLegende::refusedTextIsMarked()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, refused);
+
+    legende panel;
+    panel.atpos(QRectF(-135, 18, 30, 30));
+    QLineEdit *atx = feld(&panel, "atx");
+    QVERIFY(!isMarked(atx, &panel));
+
+    Mitschrift log(&panel);
+    ersetzeText(atx, typed);
+    QCOMPARE(atx->text(), typed);
+    QCOMPARE(isMarked(atx, &panel), refused);
+    if (refused) {
+        // Nothing else changes: Return still sends nothing.
+        QTest::keyClick(atx, Qt::Key_Return);
+        QVERIFY(log.liste.isEmpty());
+        QVERIFY(isMarked(atx, &panel));
+        // Back to acceptable text, the mark goes.
+        ersetzeText(atx, QStringLiteral("-12"));
+        QVERIFY(!isMarked(atx, &panel));
+        ersetzeText(atx, typed);
+        QVERIFY(isMarked(atx, &panel));
+    }
+
+    // An update that replaces the text takes the mark away.
+    panel.atpos(QRectF(-115, 18, 30, 30));
+    QCOMPARE(atx->text(), QStringLiteral("-100"));
+    QVERIFY(!isMarked(atx, &panel));
+}
+
+// The panel's own rounded text is no error until the user tries to send it.
+void TestLegende::returnOnRefusedShownTextMarksIt()
+{
+    legende panel;
+    panel.btpos(QRectF(105, 1.234567 - 15, 30, 30));
+    QLineEdit *bty = feld(&panel, "bty");
+    QCOMPARE(bty->text(), QStringLiteral("1.23457"));
+    QVERIFY(!isMarked(bty, &panel));
+
+    Mitschrift log(&panel);
+    QTest::keyClick(bty, Qt::Key_Return);
+    QVERIFY(log.liste.isEmpty());
+    QVERIFY(isMarked(bty, &panel));
+
+    QTest::keyClick(bty, Qt::Key_Backspace);
+    QCOMPARE(bty->text(), QStringLiteral("1.2345"));
+    QVERIFY(!isMarked(bty, &panel));
+    QTest::keyClick(bty, Qt::Key_Return);
+    QCOMPARE(log.liste.size(), 1);
+}
+
+void TestLegende::markReadsInLightAndDarkSchemes_data()
+{
+    QTest::addColumn<bool>("darkBefore");
+    QTest::addColumn<bool>("darkAfter");
+
+    QTest::newRow("light") << false << false;
+    QTest::newRow("dark") << true << true;
+    QTest::newRow("light, then dark") << false << true;
+    QTest::newRow("dark, then light") << true << false;
+}
+
+void TestLegende::markReadsInLightAndDarkSchemes()
+{
+    QFETCH(bool, darkBefore);
+    QFETCH(bool, darkAfter);
+
+    QWidget window;
+    auto *panel = new legende(&window);
+    const QPalette light = window.palette();
+    if (darkBefore)
+        window.setPalette(darkScheme());
+    panel->arpos(QRectF(-135, 18, 30, 30));
+    QLineEdit *arx = feld(panel, "arx");
+    ersetzeText(arx, QStringLiteral("1500"));
+    QVERIFY(isMarked(arx, panel));
+    window.setPalette(darkAfter ? darkScheme() : light);
+
+    const QColor text = arx->palette().color(QPalette::Text);
+    const QColor base = arx->palette().color(QPalette::Base);
+    QCOMPARE(base, (darkAfter ? darkScheme() : light).color(QPalette::Base));
+    QVERIFY2(text.hslHue() <= 10 && text.hslSaturation() > 200, qPrintable(text.name()));
+    QVERIFY2(contrastRatio(text, base) >= 4.5,
+             qPrintable(QStringLiteral("%1 on %2").arg(text.name(), base.name())));
+}
+
+void TestLegende::commaIsADecimalSeparatorInEveryLocale_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("value");
+
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QLocale swissGerman(QLocale::German, QLocale::Switzerland);
+    const QLocale hindi(QLocale::Hindi, QLocale::India);
+    const QLocale german(QLocale::German, QLocale::Germany);
+    QTest::newRow("C, 1,5") << QLocale::c() << "1,5" << 1.5;
+    QTest::newRow("C, ,5") << QLocale::c() << ",5" << 0.5;
+    QTest::newRow("C, -150,25") << QLocale::c() << "-150,25" << -150.25;
+    QTest::newRow("English, 1,5") << english << "1,5" << 1.5;
+    QTest::newRow("English, 1.5") << english << "1.5" << 1.5;
+    QTest::newRow("Swiss German, 1,5") << swissGerman << "1,5" << 1.5;
+    QTest::newRow("Hindi, -0,0625") << hindi << "-0,0625" << -0.0625;
+    QTest::newRow("German, 1,5") << german << "1,5" << 1.5;
+    QTest::newRow("German, 1.5") << german << "1.5" << 1.5;
+    // No group separators: the point is a decimal point here too.
+    QTest::newRow("German, 1.000") << german << "1.000" << 1.0;
+}
+
+void TestLegende::commaIsADecimalSeparatorInEveryLocale()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, typed);
+    QFETCH(double, value);
+
+    QLocale::setDefault(locale);
+    legende panel;
+    panel.btpos(QRectF(105, 5, 30, 30));
+    QLineEdit *bty = feld(&panel, "bty");
+    Mitschrift log(&panel);
+    // Key by key: no keystroke may be refused on the way.
+    ersetzeText(bty, typed);
+    QCOMPARE(bty->text(), typed);
+    QVERIFY(!isMarked(bty, &panel));
+    QTest::keyClick(bty, Qt::Key_Return);
+    QCOMPARE(log.liste.size(), 1);
+    QCOMPARE(log.liste[0].second, QRectF(120, value, 30, 30));
+
+    // What the panel shows keeps its point.
+    panel.btpos(QRectF(105, value - 15, 30, 30));
+    QCOMPARE(bty->text(), QString::number(value));
 }
 
 QTEST_MAIN(TestLegende)

@@ -5,8 +5,10 @@
 #include "view/randomsource.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGraphicsScene>
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWheelEvent>
 
@@ -19,6 +21,7 @@ constexpr qreal minScale = 0.2;
 constexpr qreal maxScale = 20.0;
 constexpr qreal keyZoomStep = 1.2;
 constexpr qreal ringRadius = 200.0;
+constexpr int focusFrameWidth = 2;
 } // namespace
 
 Kegel::Kegel(QWidget *parent) : QGraphicsView(parent)
@@ -270,4 +273,45 @@ void Kegel::drawBackground(QPainter *painter, const QRectF &rect)
     painter->setPen(QPen(Qt::red, 3));
     painter->drawLine(QPointF(s.left(), 0.5), QPointF(s.right(), 0.5));
     painter->drawLine(QPointF(0.5, s.top()), QPointF(0.5, s.bottom()));
+}
+
+// The keys act on the view only while it has the focus, so it shows the focus: a frame in the
+// highlight colour along the viewport's edges, over the picture and not part of the scene.
+void Kegel::paintEvent(QPaintEvent *event)
+{
+    QGraphicsView::paintEvent(event);
+    if (!hasFocus())
+        return;
+    QPainter painter(viewport());
+    const QColor colour = palette().color(QPalette::Highlight);
+    for (const QRect &strip : focusFrame())
+        painter.fillRect(strip, colour);
+}
+
+void Kegel::focusInEvent(QFocusEvent *event)
+{
+    QGraphicsView::focusInEvent(event);
+    viewport()->update(focusFrame());
+}
+
+void Kegel::focusOutEvent(QFocusEvent *event)
+{
+    QGraphicsView::focusOutEvent(event);
+    viewport()->update(focusFrame());
+}
+
+// Scrolling copies the viewport's pixels, the frame's with them; repainted whole, no stale frame
+// lines stay behind in the picture.
+void Kegel::scrollContentsBy(int dx, int dy)
+{
+    QGraphicsView::scrollContentsBy(dx, dy);
+    if (hasFocus())
+        viewport()->update();
+}
+
+QRegion Kegel::focusFrame() const
+{
+    const QRect outer = viewport()->rect();
+    const int w = focusFrameWidth;
+    return QRegion(outer).subtracted(QRegion(outer.adjusted(w, w, -w, -w)));
 }

@@ -5,6 +5,7 @@
 #include <QGraphicsView>
 #include <QList>
 #include <QRectF>
+#include <QRegion>
 #include <QString>
 
 class detektor;
@@ -68,11 +69,17 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;
     void drawBackground(QPainter *painter, const QRectF &rect) override;
+    void paintEvent(QPaintEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
     void uebernehmeEingabe(detektor *d, const QRectF &eingabe);
     void beschrifteDetektoren();
     void planeTick();
+    /// The strip along the viewport's edges where the focus frame is drawn.
+    QRegion focusFrame() const;
 
     int timerId = 0;
     detektor *at = nullptr;
