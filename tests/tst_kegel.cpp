@@ -369,7 +369,7 @@ void TestKegel::focusFrameShowsKeyboardFocus()
     window.show();
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    waitIdle(*kegel);
+    QVERIFY(waitUntilIdle(*kegel));
 
     // What the screen shows of the viewport, in pixels of the highlight colour: those along the
     // edges, and those further in.
