@@ -15,45 +15,45 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
 {
     ui->setupUi(this);
 
-    auto *spalten = new QVBoxLayout;
-    auto *zeile = new QHBoxLayout;
+    auto *column = new QVBoxLayout;
+    auto *row = new QHBoxLayout;
     kegel = new Kegel(this);
-    zeile->addWidget(kegel);
-    seitenleiste = new legende(this);
-    zeile->addWidget(seitenleiste);
-    spalten->addLayout(zeile);
-    ergebnisleiste = new ergebnis(this);
-    spalten->addWidget(ergebnisleiste);
-    ui->centralwidget->setLayout(spalten);
+    row->addWidget(kegel);
+    auto *sidePanel = new legende(this);
+    row->addWidget(sidePanel);
+    column->addLayout(row);
+    auto *resultsPanel = new ergebnis(this);
+    column->addWidget(resultsPanel);
+    ui->centralwidget->setLayout(column);
     // Shown only now: the layout's minimum height exceeds the form's 600 pixels, and the resize
     // it forces on a window that is already shown takes it out of the maximized state again.
     showMaximized();
 
-    connect(kegel, &Kegel::posat, seitenleiste, &legende::atpos);
-    connect(kegel, &Kegel::posar, seitenleiste, &legende::arpos);
-    connect(kegel, &Kegel::posbt, seitenleiste, &legende::btpos);
-    connect(kegel, &Kegel::posbr, seitenleiste, &legende::brpos);
-    connect(kegel, &Kegel::uat, ergebnisleiste, &ergebnis::uat);
-    connect(kegel, &Kegel::uar, ergebnisleiste, &ergebnis::uar);
-    connect(kegel, &Kegel::uatar, ergebnisleiste, &ergebnis::uatar);
-    connect(kegel, &Kegel::ubt, ergebnisleiste, &ergebnis::ubt);
-    connect(kegel, &Kegel::ubr, ergebnisleiste, &ergebnis::ubr);
-    connect(kegel, &Kegel::ubtbr, ergebnisleiste, &ergebnis::ubtbr);
-    connect(kegel, &Kegel::enn, ergebnisleiste, &ergebnis::nn);
-    connect(kegel, &Kegel::ene, ergebnisleiste, &ergebnis::ne);
-    connect(kegel, &Kegel::een, ergebnisleiste, &ergebnis::en);
-    connect(kegel, &Kegel::eee, ergebnisleiste, &ergebnis::ee);
-    connect(kegel, &Kegel::kfaktor, ergebnisleiste, &ergebnis::kfaktor);
-    connect(kegel, &Kegel::fehler, ergebnisleiste, &ergebnis::fehler);
+    connect(kegel, &Kegel::posat, sidePanel, &legende::atpos);
+    connect(kegel, &Kegel::posar, sidePanel, &legende::arpos);
+    connect(kegel, &Kegel::posbt, sidePanel, &legende::btpos);
+    connect(kegel, &Kegel::posbr, sidePanel, &legende::brpos);
+    connect(kegel, &Kegel::uat, resultsPanel, &ergebnis::uat);
+    connect(kegel, &Kegel::uar, resultsPanel, &ergebnis::uar);
+    connect(kegel, &Kegel::uatar, resultsPanel, &ergebnis::uatar);
+    connect(kegel, &Kegel::ubt, resultsPanel, &ergebnis::ubt);
+    connect(kegel, &Kegel::ubr, resultsPanel, &ergebnis::ubr);
+    connect(kegel, &Kegel::ubtbr, resultsPanel, &ergebnis::ubtbr);
+    connect(kegel, &Kegel::enn, resultsPanel, &ergebnis::nn);
+    connect(kegel, &Kegel::ene, resultsPanel, &ergebnis::ne);
+    connect(kegel, &Kegel::een, resultsPanel, &ergebnis::en);
+    connect(kegel, &Kegel::eee, resultsPanel, &ergebnis::ee);
+    connect(kegel, &Kegel::kfaktor, resultsPanel, &ergebnis::kfaktor);
+    connect(kegel, &Kegel::fehler, resultsPanel, &ergebnis::fehler);
 
     connect(ui->actionDeutsch, &QAction::triggered, this, &MainWindow::deutsch);
     connect(ui->actionEnglisch, &QAction::triggered, this, &MainWindow::englisch);
     connect(ui->actionBeschreibung, &QAction::triggered, this, &MainWindow::beschreibung);
 
-    connect(seitenleiste, &legende::atnpos, kegel, &Kegel::nposat);
-    connect(seitenleiste, &legende::arnpos, kegel, &Kegel::nposar);
-    connect(seitenleiste, &legende::btnpos, kegel, &Kegel::nposbt);
-    connect(seitenleiste, &legende::brnpos, kegel, &Kegel::nposbr);
+    connect(sidePanel, &legende::atnpos, kegel, &Kegel::nposat);
+    connect(sidePanel, &legende::arnpos, kegel, &Kegel::nposar);
+    connect(sidePanel, &legende::btnpos, kegel, &Kegel::nposbt);
+    connect(sidePanel, &legende::brnpos, kegel, &Kegel::nposbr);
 
     // The space bar and the zoom keys act on the cone view from the start.
     kegel->setFocus();

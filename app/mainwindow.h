@@ -4,8 +4,6 @@
 
 class QTranslator;
 class Kegel;
-class legende;
-class ergebnis;
 
 namespace Ui {
 class MainWindow;
@@ -19,10 +17,6 @@ class MainWindow : public QMainWindow
 public:
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
-
-    Kegel *kegelView() const { return kegel; }
-    legende *legendePanel() const { return seitenleiste; }
-    ergebnis *ergebnisPanel() const { return ergebnisleiste; }
 
 protected:
     void changeEvent(QEvent *e) override;
@@ -39,6 +33,4 @@ private:
     Ui::MainWindow *ui;
     QTranslator *translator;
     Kegel *kegel;
-    legende *seitenleiste;
-    ergebnis *ergebnisleiste;
 };

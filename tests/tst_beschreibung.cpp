@@ -112,7 +112,7 @@ void TestBeschreibung::opensModalWithTheActiveLanguage()
 
 void TestBeschreibung::mainWindowTakesNoInputWhileOpen()
 {
-    Kegel *kegel = window->kegelView();
+    Kegel *kegel = window->findChild<Kegel *>();
     QTRY_VERIFY(!kegel->tickScheduled());
     const auto positions = [kegel] {
         QList<QPointF> list;

@@ -12,23 +12,23 @@ class TestErgebnis : public QObject
     Q_OBJECT
 
 private:
-    static const QStringList &wertKaesten()
+    static const QStringList &valueBoxNames()
     {
-        static const QStringList namen{"at", "ar", "atar", "bt", "br", "btbr",
+        static const QStringList names{"at", "ar", "atar", "bt", "br", "btbr",
                                        "nn", "ne", "en",   "ee", "k"};
-        return namen;
+        return names;
     }
-    static QLineEdit *kasten(const ergebnis &panel, const QString &name)
+    static QLineEdit *valueBox(const ergebnis &resultsPanel, const QString &name)
     {
-        return panel.findChild<QLineEdit *>(name);
+        return resultsPanel.findChild<QLineEdit *>(name);
     }
-    static QPlainTextEdit *fehlerKasten(const ergebnis &panel)
+    static QPlainTextEdit *errorBox(const ergebnis &resultsPanel)
     {
-        return panel.findChild<QPlainTextEdit *>(QStringLiteral("fehler"));
+        return resultsPanel.findChild<QPlainTextEdit *>(QStringLiteral("fehler"));
     }
-    static void setze(ergebnis &panel, const char *slot, const QString &text)
+    static void send(ergebnis &resultsPanel, const char *slot, const QString &text)
     {
-        QVERIFY(QMetaObject::invokeMethod(&panel, slot, Q_ARG(QString, text)));
+        QVERIFY(QMetaObject::invokeMethod(&resultsPanel, slot, Q_ARG(QString, text)));
     }
 
 private Q_SLOTS:
@@ -42,25 +42,25 @@ private Q_SLOTS:
 
 void TestErgebnis::startsEmptyAndReadOnly()
 {
-    ergebnis panel;
-    for (const QString &name : wertKaesten()) {
-        QLineEdit *box = kasten(panel, name);
+    ergebnis resultsPanel;
+    for (const QString &name : valueBoxNames()) {
+        QLineEdit *box = valueBox(resultsPanel, name);
         QVERIFY2(box, qPrintable(name));
         QVERIFY2(box->text().isEmpty(), qPrintable(name));
         QVERIFY2(box->isReadOnly(), qPrintable(name));
     }
-    QPlainTextEdit *fehler = fehlerKasten(panel);
+    QPlainTextEdit *fehler = errorBox(resultsPanel);
     QVERIFY(fehler);
     QVERIFY(fehler->toPlainText().isEmpty());
     QVERIFY(fehler->isReadOnly());
     QVERIFY(fehler->textInteractionFlags() & Qt::TextSelectableByMouse);
 
     // Read-only means the user's keys do not reach the text.
-    panel.fehler(QStringLiteral("Summe"));
+    resultsPanel.fehler(QStringLiteral("Summe"));
     QTest::keyClicks(fehler, QStringLiteral("xyz"));
     QCOMPARE(fehler->toPlainText(), QStringLiteral("Summe"));
-    QTest::keyClicks(kasten(panel, QStringLiteral("k")), QStringLiteral("12"));
-    QVERIFY(kasten(panel, QStringLiteral("k"))->text().isEmpty());
+    QTest::keyClicks(valueBox(resultsPanel, QStringLiteral("k")), QStringLiteral("12"));
+    QVERIFY(valueBox(resultsPanel, QStringLiteral("k"))->text().isEmpty());
 }
 
 void TestErgebnis::slotWritesItsOwnBoxUnchanged_data()
@@ -99,78 +99,78 @@ void TestErgebnis::slotWritesItsOwnBoxUnchanged()
     QFETCH(QString, box);
     QFETCH(QString, text);
 
-    ergebnis panel;
-    setze(panel, slot.constData(), text);
-    QCOMPARE(kasten(panel, box)->text(), text);
-    for (const QString &andere : wertKaesten()) {
-        if (andere != box)
-            QVERIFY2(kasten(panel, andere)->text().isEmpty(), qPrintable(andere));
+    ergebnis resultsPanel;
+    send(resultsPanel, slot.constData(), text);
+    QCOMPARE(valueBox(resultsPanel, box)->text(), text);
+    for (const QString &other : valueBoxNames()) {
+        if (other != box)
+            QVERIFY2(valueBox(resultsPanel, other)->text().isEmpty(), qPrintable(other));
     }
-    QVERIFY(fehlerKasten(panel)->toPlainText().isEmpty());
+    QVERIFY(errorBox(resultsPanel)->toPlainText().isEmpty());
 
-    setze(panel, slot.constData(), QString());
-    QVERIFY(kasten(panel, box)->text().isEmpty());
+    send(resultsPanel, slot.constData(), QString());
+    QVERIFY(valueBox(resultsPanel, box)->text().isEmpty());
 }
 
 void TestErgebnis::errorTextReplacesTheLastOne()
 {
-    ergebnis panel;
-    panel.fehler(QStringLiteral("Alice Transmittiert außerhalb des erlaubten Bereiches"));
-    panel.fehler(QStringLiteral("Summe (0-0)+(0-1)+(1-0)+(1-1) ungleich Eins"));
-    QCOMPARE(fehlerKasten(panel)->toPlainText(),
+    ergebnis resultsPanel;
+    resultsPanel.fehler(QStringLiteral("Alice Transmittiert außerhalb des erlaubten Bereiches"));
+    resultsPanel.fehler(QStringLiteral("Summe (0-0)+(0-1)+(1-0)+(1-1) ungleich Eins"));
+    QCOMPARE(errorBox(resultsPanel)->toPlainText(),
              QStringLiteral("Summe (0-0)+(0-1)+(1-0)+(1-1) ungleich Eins"));
 
-    panel.fehler(QString());
-    QVERIFY(fehlerKasten(panel)->toPlainText().isEmpty());
+    resultsPanel.fehler(QString());
+    QVERIFY(errorBox(resultsPanel)->toPlainText().isEmpty());
 }
 
 // The order in which a failed computation sends its texts.
 void TestErgebnis::errorRunEmptiesJointAndKOnly()
 {
-    ergebnis panel;
-    const QStringList teile{"40.00%", "40.00%", "20.00%", "40.00%", "40.00%", "20.00%"};
-    const char *teilSlots[] = {"uat", "uar", "uatar", "ubt", "ubr", "ubtbr"};
-    const char *gemeinsam[] = {"nn", "ne", "en", "ee", "kfaktor"};
+    ergebnis resultsPanel;
+    const QStringList parts{"40.00%", "40.00%", "20.00%", "40.00%", "40.00%", "20.00%"};
+    const char *partSlots[] = {"uat", "uar", "uatar", "ubt", "ubr", "ubtbr"};
+    const char *shared[] = {"nn", "ne", "en", "ee", "kfaktor"};
 
-    for (const char *slot : gemeinsam)
-        setze(panel, slot, QStringLiteral("45.00%"));
+    for (const char *slot : shared)
+        send(resultsPanel, slot, QStringLiteral("45.00%"));
 
-    panel.fehler(QString());
+    resultsPanel.fehler(QString());
     for (int i = 0; i < 6; ++i)
-        setze(panel, teilSlots[i], teile[i]);
-    panel.fehler(QStringLiteral("Skalierunsfaktor bei Bob außerhalb des zulässigen Bereiches"));
-    for (const char *slot : gemeinsam)
-        setze(panel, slot, QString());
+        send(resultsPanel, partSlots[i], parts[i]);
+    resultsPanel.fehler(QStringLiteral("Skalierunsfaktor bei Bob außerhalb des zulässigen Bereiches"));
+    for (const char *slot : shared)
+        send(resultsPanel, slot, QString());
 
-    const QStringList teilKaesten{"at", "ar", "atar", "bt", "br", "btbr"};
+    const QStringList partBoxes{"at", "ar", "atar", "bt", "br", "btbr"};
     for (int i = 0; i < 6; ++i)
-        QCOMPARE(kasten(panel, teilKaesten[i])->text(), teile[i]);
+        QCOMPARE(valueBox(resultsPanel, partBoxes[i])->text(), parts[i]);
     for (const QString &name : QStringList{"nn", "ne", "en", "ee", "k"})
-        QVERIFY2(kasten(panel, name)->text().isEmpty(), qPrintable(name));
-    QCOMPARE(fehlerKasten(panel)->toPlainText(),
+        QVERIFY2(valueBox(resultsPanel, name)->text().isEmpty(), qPrintable(name));
+    QCOMPARE(errorBox(resultsPanel)->toPlainText(),
              QStringLiteral("Skalierunsfaktor bei Bob außerhalb des zulässigen Bereiches"));
 }
 
 void TestErgebnis::agreeingPairsInTheFirstColumn()
 {
-    ergebnis panel;
-    auto *raster = panel.findChild<QGridLayout *>(QStringLiteral("gridLayout"));
-    QVERIFY(raster);
-    const auto feld = [raster](int zeile, int spalte) {
-        return raster->itemAtPosition(zeile, spalte)->widget();
+    ergebnis resultsPanel;
+    auto *grid = resultsPanel.findChild<QGridLayout *>(QStringLiteral("gridLayout"));
+    QVERIFY(grid);
+    const auto cell = [grid](int row, int column) {
+        return grid->itemAtPosition(row, column)->widget();
     };
-    QCOMPARE(feld(0, 1), kasten(panel, QStringLiteral("nn")));
-    QCOMPARE(feld(1, 1), kasten(panel, QStringLiteral("ee")));
-    QCOMPARE(feld(0, 3), kasten(panel, QStringLiteral("ne")));
-    QCOMPARE(feld(1, 3), kasten(panel, QStringLiteral("en")));
+    QCOMPARE(cell(0, 1), valueBox(resultsPanel, QStringLiteral("nn")));
+    QCOMPARE(cell(1, 1), valueBox(resultsPanel, QStringLiteral("ee")));
+    QCOMPARE(cell(0, 3), valueBox(resultsPanel, QStringLiteral("ne")));
+    QCOMPARE(cell(1, 3), valueBox(resultsPanel, QStringLiteral("en")));
 
     // Each label names the box beside it, for the keyboard and for screen readers.
-    for (const auto &[zeile, spalte, text] : {std::tuple{0, 0, "0-0"}, std::tuple{0, 2, "0-1"},
+    for (const auto &[row, column, text] : {std::tuple{0, 0, "0-0"}, std::tuple{0, 2, "0-1"},
                                               std::tuple{1, 0, "1-1"}, std::tuple{1, 2, "1-0"}}) {
-        auto *label = qobject_cast<QLabel *>(feld(zeile, spalte));
+        auto *label = qobject_cast<QLabel *>(cell(row, column));
         QVERIFY(label);
         QCOMPARE(label->text(), QString::fromLatin1(text));
-        QCOMPARE(label->buddy(), feld(zeile, spalte + 1));
+        QCOMPARE(label->buddy(), cell(row, column + 1));
     }
 }
 

@@ -54,7 +54,7 @@ private:
     /// Delivers the language changes the toolkit has posted to the windows.
     static void settle() { QCoreApplication::sendPostedEvents(); }
 
-    Kegel *kegel() const { return window->kegelView(); }
+    Kegel *kegel() const { return window->findChild<Kegel *>(); }
     QStringList toolTips() const
     {
         QStringList list;

@@ -21,21 +21,21 @@
 namespace {
 // The room a line edit leaves for its text, worked out as QLineEdit paints: the style's contents
 // rectangle less the text margins and the two pixels the edit keeps free on either side.
-int textRoom(const QLineEdit *feld)
+int textRoom(const QLineEdit *field)
 {
     QStyleOptionFrame option;
-    option.initFrom(feld);
-    option.rect = feld->rect();
-    option.lineWidth = feld->hasFrame()
-                           ? feld->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, feld)
+    option.initFrom(field);
+    option.rect = field->rect();
+    option.lineWidth = field->hasFrame()
+                           ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field)
                            : 0;
     option.state |= QStyle::State_Sunken;
-    if (feld->isReadOnly())
+    if (field->isReadOnly())
         option.state |= QStyle::State_ReadOnly;
-    const QRect innen = feld->style()
-                            ->subElementRect(QStyle::SE_LineEditContents, &option, feld)
-                            .marginsRemoved(feld->textMargins());
-    return innen.width() - 2 * 2;
+    const QRect inner = field->style()
+                            ->subElementRect(QStyle::SE_LineEditContents, &option, field)
+                            .marginsRemoved(field->textMargins());
+    return inner.width() - 2 * 2;
 }
 
 // The room a non-editable combo box leaves for its current entry: its edit field, less the
@@ -55,38 +55,38 @@ int textRoom(const QComboBox *box)
 }
 
 // Everything in the two panels that would be cut at the current font and language.
-QStringList cutTexts(const QWidget *seite, const QWidget *unten)
+QStringList cutTexts(const QWidget *sidePanel, const QWidget *resultsPanel)
 {
-    QStringList fehler;
-    const auto pruefe = [&fehler](const QWidget *w, const QString &text, int platz) {
+    QStringList problems;
+    const auto checkFits = [&problems](const QWidget *w, const QString &text, int room) {
         // QLineEdit scrolls as soon as the text and the cursor after it do not fit.
-        const int bedarf = w->fontMetrics().horizontalAdvance(text) + 1;
-        if (bedarf > platz)
-            fehler << QStringLiteral("%1 \"%2\": %3 > %4")
+        const int needed = w->fontMetrics().horizontalAdvance(text) + 1;
+        if (needed > room)
+            problems << QStringLiteral("%1 \"%2\": %3 > %4")
                           .arg(w->objectName(), text)
-                          .arg(bedarf)
-                          .arg(platz);
+                          .arg(needed)
+                          .arg(room);
     };
     for (const QString &name :
          QStringList{"at", "ar", "atar", "bt", "br", "btbr", "nn", "ne", "en", "ee", "k"}) {
-        const auto *feld = unten->findChild<QLineEdit *>(name);
-        pruefe(feld, QStringLiteral("-100.00%"), textRoom(feld));
+        const auto *field = resultsPanel->findChild<QLineEdit *>(name);
+        checkFits(field, QStringLiteral("-100.00%"), textRoom(field));
     }
     for (const QString &code : QStringList{"at", "ar", "bt", "br"}) {
-        for (const QString &achse : QStringList{"x", "y"}) {
-            const auto *feld = seite->findChild<QLineEdit *>(code + achse);
+        for (const QString &axis : QStringList{"x", "y"}) {
+            const auto *field = sidePanel->findChild<QLineEdit *>(code + axis);
             for (const QString &text : QStringList{"-187.346", "-1000"})
-                pruefe(feld, text, textRoom(feld));
+                checkFits(field, text, textRoom(field));
         }
-        const auto *box = seite->findChild<QComboBox *>(code + QLatin1Char('s'));
+        const auto *box = sidePanel->findChild<QComboBox *>(code + QLatin1Char('s'));
         for (int i = 0; i < box->count(); ++i)
-            pruefe(box, box->itemText(i), textRoom(box));
+            checkFits(box, box->itemText(i), textRoom(box));
     }
-    for (const QWidget *panel : {seite, unten}) {
+    for (const QWidget *panel : {sidePanel, resultsPanel}) {
         for (const QLabel *label : panel->findChildren<QLabel *>()) {
             if (label->width() < label->sizeHint().width()
                 || label->height() < label->minimumSizeHint().height())
-                fehler << QStringLiteral("%1 \"%2\": %3x%4 < %5x%6")
+                problems << QStringLiteral("%1 \"%2\": %3x%4 < %5x%6")
                               .arg(label->objectName(), label->text())
                               .arg(label->width())
                               .arg(label->height())
@@ -94,22 +94,22 @@ QStringList cutTexts(const QWidget *seite, const QWidget *unten)
                               .arg(label->minimumSizeHint().height());
         }
         // A group box's minimum size hint covers its title as well as its contents.
-        for (const QGroupBox *kasten : panel->findChildren<QGroupBox *>()) {
-            if (kasten->width() < kasten->minimumSizeHint().width())
-                fehler << QStringLiteral("%1 \"%2\": %3 < %4")
-                              .arg(kasten->objectName(), kasten->title())
-                              .arg(kasten->width())
-                              .arg(kasten->minimumSizeHint().width());
+        for (const QGroupBox *group : panel->findChildren<QGroupBox *>()) {
+            if (group->width() < group->minimumSizeHint().width())
+                problems << QStringLiteral("%1 \"%2\": %3 < %4")
+                              .arg(group->objectName(), group->title())
+                              .arg(group->width())
+                              .arg(group->minimumSizeHint().width());
             // Nothing in a box is pushed past its edges.
-            for (const QWidget *kind :
-                 kasten->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-                if (!kasten->rect().contains(kind->geometry()))
-                    fehler << QStringLiteral("%1 sticks out of %2")
-                                  .arg(kind->objectName(), kasten->objectName());
+            for (const QWidget *child :
+                 group->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+                if (!group->rect().contains(child->geometry()))
+                    problems << QStringLiteral("%1 sticks out of %2")
+                                  .arg(child->objectName(), group->objectName());
             }
         }
     }
-    return fehler;
+    return problems;
 }
 } // namespace
 
@@ -133,9 +133,9 @@ private Q_SLOTS:
 
 void TestLayout::threeWidgetsTileTheCentralArea_data()
 {
-    QTest::addColumn<QSize>("groesse");
-    QTest::addColumn<bool>("seiteRollt");
-    QTest::addColumn<bool>("ergebnisRollt");
+    QTest::addColumn<QSize>("windowSize");
+    QTest::addColumn<bool>("sideScroll");
+    QTest::addColumn<bool>("resultsScroll");
 
     QTest::newRow("800x600") << QSize(800, 600) << true << true;
     QTest::newRow("1600x1000") << QSize(1600, 1000) << false << false;
@@ -143,77 +143,77 @@ void TestLayout::threeWidgetsTileTheCentralArea_data()
 
 void TestLayout::threeWidgetsTileTheCentralArea()
 {
-    QFETCH(QSize, groesse);
-    QFETCH(bool, seiteRollt);
-    QFETCH(bool, ergebnisRollt);
+    QFETCH(QSize, windowSize);
+    QFETCH(bool, sideScroll);
+    QFETCH(bool, resultsScroll);
 
     MainWindow window;
     window.showNormal();
     QTRY_COMPARE(window.size(), QSize(800, 600));
-    window.resize(groesse);
+    window.resize(windowSize);
 
-    Kegel *kegel = window.kegelView();
-    legende *seite = window.legendePanel();
-    ergebnis *unten = window.ergebnisPanel();
-    QWidget *mitte = window.centralWidget();
-    QCOMPARE(kegel->parentWidget(), mitte);
-    QCOMPARE(seite->parentWidget(), mitte);
-    QCOMPARE(unten->parentWidget(), mitte);
+    Kegel *kegel = window.findChild<Kegel *>();
+    legende *sidePanel = window.findChild<legende *>();
+    ergebnis *resultsPanel = window.findChild<ergebnis *>();
+    QWidget *centralArea = window.centralWidget();
+    QCOMPARE(kegel->parentWidget(), centralArea);
+    QCOMPARE(sidePanel->parentWidget(), centralArea);
+    QCOMPARE(resultsPanel->parentWidget(), centralArea);
 
-    auto *spalten = qobject_cast<QBoxLayout *>(mitte->layout());
-    QVERIFY(spalten);
-    auto *zeile = qobject_cast<QBoxLayout *>(spalten->itemAt(0)->layout());
-    QVERIFY(zeile);
-    const auto innen = [&] { return mitte->rect().marginsRemoved(spalten->contentsMargins()); };
-    QTRY_COMPARE(unten->geometry().bottom(), innen().bottom());
+    auto *column = qobject_cast<QBoxLayout *>(centralArea->layout());
+    QVERIFY(column);
+    auto *row = qobject_cast<QBoxLayout *>(column->itemAt(0)->layout());
+    QVERIFY(row);
+    const auto inner = [&] { return centralArea->rect().marginsRemoved(column->contentsMargins()); };
+    QTRY_COMPARE(resultsPanel->geometry().bottom(), inner().bottom());
     // Never smaller than the cone view's minimum and the results strip need together; with
     // the default style that is a little more than 600 pixels high.
-    QCOMPARE(window.size(), groesse.expandedTo(window.minimumSize()));
-    QVERIFY(window.height() - groesse.height() < 40);
+    QCOMPARE(window.size(), windowSize.expandedTo(window.minimumSize()));
+    QVERIFY(window.height() - windowSize.height() < 40);
 
     // At least the form's 185 pixels, more where the font needs it, and the same at every size.
-    QVERIFY(seite->width() >= 185);
-    QCOMPARE(seite->width(), seite->minimumWidth());
-    QCOMPARE(seite->width(), seite->maximumWidth());
-    QCOMPARE(unten->height(), 150);
-    QCOMPARE(unten->x(), innen().x());
-    QCOMPARE(unten->width(), innen().width());
-    QCOMPARE(kegel->pos(), innen().topLeft());
-    QCOMPARE(seite->y(), innen().y());
-    QCOMPARE(seite->geometry().right(), innen().right());
-    QCOMPARE(seite->height(), kegel->height());
+    QVERIFY(sidePanel->width() >= 185);
+    QCOMPARE(sidePanel->width(), sidePanel->minimumWidth());
+    QCOMPARE(sidePanel->width(), sidePanel->maximumWidth());
+    QCOMPARE(resultsPanel->height(), 150);
+    QCOMPARE(resultsPanel->x(), inner().x());
+    QCOMPARE(resultsPanel->width(), inner().width());
+    QCOMPARE(kegel->pos(), inner().topLeft());
+    QCOMPARE(sidePanel->y(), inner().y());
+    QCOMPARE(sidePanel->geometry().right(), inner().right());
+    QCOMPARE(sidePanel->height(), kegel->height());
     // The cone view takes everything else.
-    QCOMPARE(seite->x() - kegel->geometry().right() - 1, zeile->spacing());
-    QCOMPARE(unten->y() - kegel->geometry().bottom() - 1, spalten->spacing());
+    QCOMPARE(sidePanel->x() - kegel->geometry().right() - 1, row->spacing());
+    QCOMPARE(resultsPanel->y() - kegel->geometry().bottom() - 1, column->spacing());
 
-    auto *seitenRollbereich = seite->findChild<QScrollArea *>(QStringLiteral("scrollArea"));
-    auto *untenRollbereich = unten->findChild<QScrollArea *>(QStringLiteral("scrollArea"));
-    QVERIFY(seitenRollbereich && untenRollbereich);
-    QTRY_COMPARE(seitenRollbereich->verticalScrollBar()->isVisible(), seiteRollt);
-    QTRY_COMPARE(untenRollbereich->horizontalScrollBar()->isVisible(), ergebnisRollt);
-    QTRY_VERIFY(!untenRollbereich->verticalScrollBar()->isVisible());
+    auto *sideScrollArea = sidePanel->findChild<QScrollArea *>(QStringLiteral("scrollArea"));
+    auto *resultsScrollArea = resultsPanel->findChild<QScrollArea *>(QStringLiteral("scrollArea"));
+    QVERIFY(sideScrollArea && resultsScrollArea);
+    QTRY_COMPARE(sideScrollArea->verticalScrollBar()->isVisible(), sideScroll);
+    QTRY_COMPARE(resultsScrollArea->horizontalScrollBar()->isVisible(), resultsScroll);
+    QTRY_VERIFY(!resultsScrollArea->verticalScrollBar()->isVisible());
     // Both panels scroll rather than squeeze their contents.
-    for (const QScrollArea *bereich : {seitenRollbereich, untenRollbereich}) {
-        const QWidget *inhalt = bereich->widget();
-        QTRY_VERIFY(inhalt->width() >= inhalt->minimumSizeHint().width());
-        QTRY_VERIFY(inhalt->height() >= inhalt->minimumSizeHint().height());
+    for (const QScrollArea *scrollArea : {sideScrollArea, resultsScrollArea}) {
+        const QWidget *contents = scrollArea->widget();
+        QTRY_VERIFY(contents->width() >= contents->minimumSizeHint().width());
+        QTRY_VERIFY(contents->height() >= contents->minimumSizeHint().height());
     }
 
     // The result boxes stay packed at the left, whatever the width.
-    auto *ersterKasten = unten->findChild<QGroupBox *>(QStringLiteral("groupBox_2"));
-    auto *fehlerKasten = unten->findChild<QGroupBox *>(QStringLiteral("groupBox"));
-    QVERIFY(ersterKasten && fehlerKasten);
-    const QBoxLayout *kaesten = qobject_cast<QBoxLayout *>(untenRollbereich->widget()->layout());
-    QCOMPARE(ersterKasten->x(), kaesten->contentsMargins().left());
-    QVERIFY(fehlerKasten->width() <= 350);
-    if (!ergebnisRollt)
-        QVERIFY(fehlerKasten->geometry().right() < untenRollbereich->viewport()->width() - 200);
+    auto *firstBox = resultsPanel->findChild<QGroupBox *>(QStringLiteral("groupBox_2"));
+    auto *errorBox = resultsPanel->findChild<QGroupBox *>(QStringLiteral("groupBox"));
+    QVERIFY(firstBox && errorBox);
+    const QBoxLayout *boxLayout = qobject_cast<QBoxLayout *>(resultsScrollArea->widget()->layout());
+    QCOMPARE(firstBox->x(), boxLayout->contentsMargins().left());
+    QVERIFY(errorBox->width() <= 350);
+    if (!resultsScroll)
+        QVERIFY(errorBox->geometry().right() < resultsScrollArea->viewport()->width() - 200);
 }
 
 void TestLayout::viewTextsReachTheirBoxes_data()
 {
     QTest::addColumn<QByteArray>("signal");
-    QTest::addColumn<QString>("kasten");
+    QTest::addColumn<QString>("boxName");
 
     QTest::newRow("uat") << QByteArray("uat") << "at";
     QTest::newRow("uar") << QByteArray("uar") << "ar";
@@ -232,35 +232,35 @@ void TestLayout::viewTextsReachTheirBoxes_data()
 void TestLayout::viewTextsReachTheirBoxes()
 {
     QFETCH(QByteArray, signal);
-    QFETCH(QString, kasten);
+    QFETCH(QString, boxName);
 
     MainWindow window;
-    QTRY_VERIFY(!window.kegelView()->tickScheduled());
-    ergebnis *unten = window.ergebnisPanel();
-    const auto text = [unten](const QString &name) {
-        if (auto *zeile = unten->findChild<QLineEdit *>(name))
-            return zeile->text();
-        return unten->findChild<QPlainTextEdit *>(name)->toPlainText();
+    QTRY_VERIFY(!window.findChild<Kegel *>()->tickScheduled());
+    ergebnis *resultsPanel = window.findChild<ergebnis *>();
+    const auto text = [resultsPanel](const QString &name) {
+        if (auto *row = resultsPanel->findChild<QLineEdit *>(name))
+            return row->text();
+        return resultsPanel->findChild<QPlainTextEdit *>(name)->toPlainText();
     };
-    const QStringList alle{"at", "ar", "atar", "bt", "br", "btbr",
+    const QStringList all{"at", "ar", "atar", "bt", "br", "btbr",
                            "nn", "ne", "en",   "ee", "k",  "fehler"};
-    QMap<QString, QString> vorher;
-    for (const QString &name : alle)
-        vorher[name] = text(name);
+    QMap<QString, QString> before;
+    for (const QString &name : all)
+        before[name] = text(name);
 
-    const QString neu = QStringLiteral("12.34%");
-    QVERIFY(QMetaObject::invokeMethod(window.kegelView(), signal.constData(), Q_ARG(QString, neu)));
-    QCOMPARE(text(kasten), neu);
-    for (const QString &name : alle) {
-        if (name != kasten)
-            QCOMPARE(text(name), vorher[name]);
+    const QString newText = QStringLiteral("12.34%");
+    QVERIFY(QMetaObject::invokeMethod(window.findChild<Kegel *>(), signal.constData(), Q_ARG(QString, newText)));
+    QCOMPARE(text(boxName), newText);
+    for (const QString &name : all) {
+        if (name != boxName)
+            QCOMPARE(text(name), before[name]);
     }
 }
 
 void TestLayout::longestTextsFitInBothLanguages_data()
 {
-    QTest::addColumn<QStringList>("aktionen");
-    QTest::addColumn<QString>("legende");
+    QTest::addColumn<QStringList>("actions");
+    QTest::addColumn<QString>("legendTitle");
 
     QTest::newRow("english at start") << QStringList{} << "Legend";
     QTest::newRow("deutsch") << QStringList{"actionDeutsch"} << "Legende";
@@ -270,34 +270,34 @@ void TestLayout::longestTextsFitInBothLanguages_data()
 
 void TestLayout::longestTextsFitInBothLanguages()
 {
-    QFETCH(QStringList, aktionen);
-    QFETCH(QString, legende);
+    QFETCH(QStringList, actions);
+    QFETCH(QString, legendTitle);
 
     MainWindow window;
     window.showNormal();
     QTRY_COMPARE(window.size(), QSize(800, 600));
-    QWidget *seite = window.legendePanel();
-    QWidget *unten = window.ergebnisPanel();
-    auto *legendenKasten = seite->findChild<QGroupBox *>(QStringLiteral("groupBox_4"));
-    QVERIFY(legendenKasten);
-    QTRY_COMPARE(legendenKasten->title(), QStringLiteral("Legend"));
-    for (const QString &name : aktionen) {
-        auto *aktion = window.findChild<QAction *>(name);
-        QVERIFY(aktion);
-        aktion->trigger();
-        QTRY_VERIFY(!window.kegelView()->tickScheduled());
+    QWidget *sidePanel = window.findChild<legende *>();
+    QWidget *resultsPanel = window.findChild<ergebnis *>();
+    auto *legendBox = sidePanel->findChild<QGroupBox *>(QStringLiteral("groupBox_4"));
+    QVERIFY(legendBox);
+    QTRY_COMPARE(legendBox->title(), QStringLiteral("Legend"));
+    for (const QString &name : actions) {
+        auto *action = window.findChild<QAction *>(name);
+        QVERIFY(action);
+        action->trigger();
+        QTRY_VERIFY(!window.findChild<Kegel *>()->tickScheduled());
     }
-    QTRY_COMPARE(legendenKasten->title(), legende);
+    QTRY_COMPARE(legendBox->title(), legendTitle);
 
-    QStringList fehler;
-    QTRY_VERIFY2((fehler = cutTexts(seite, unten)).isEmpty(), qPrintable(fehler.join(u'\n')));
+    QStringList problems;
+    QTRY_VERIFY2((problems = cutTexts(sidePanel, resultsPanel)).isEmpty(), qPrintable(problems.join(u'\n')));
 
     // The window is too short for the side panel: it scrolls up and down, never sideways.
-    auto *rollbereich = seite->findChild<QScrollArea *>(QStringLiteral("scrollArea"));
-    QVERIFY(rollbereich);
-    QTRY_VERIFY(rollbereich->verticalScrollBar()->isVisible());
-    QTRY_VERIFY(!rollbereich->horizontalScrollBar()->isVisible());
-    QCOMPARE(rollbereich->widget()->width(), rollbereich->viewport()->width());
+    auto *scrollArea = sidePanel->findChild<QScrollArea *>(QStringLiteral("scrollArea"));
+    QVERIFY(scrollArea);
+    QTRY_VERIFY(scrollArea->verticalScrollBar()->isVisible());
+    QTRY_VERIFY(!scrollArea->horizontalScrollBar()->isVisible());
+    QCOMPARE(scrollArea->widget()->width(), scrollArea->viewport()->width());
 }
 
 void TestLayout::resultRowsGetTheirHeight_data()
@@ -308,19 +308,19 @@ void TestLayout::resultRowsGetTheirHeight_data()
 // The strip's height is fixed; at the default font its boxes still give every row its full height.
 void TestLayout::resultRowsGetTheirHeight()
 {
-    QFETCH(QStringList, aktionen);
-    QFETCH(QString, legende);
+    QFETCH(QStringList, actions);
+    QFETCH(QString, legendTitle);
 
     MainWindow window;
     window.showNormal();
     QTRY_COMPARE(window.size(), QSize(800, 600));
-    QWidget *strip = window.ergebnisPanel();
-    auto *legendBox = window.legendePanel()->findChild<QGroupBox *>(QStringLiteral("groupBox_4"));
+    QWidget *strip = window.findChild<ergebnis *>();
+    auto *legendBox = window.findChild<legende *>()->findChild<QGroupBox *>(QStringLiteral("groupBox_4"));
     QTRY_COMPARE(legendBox->title(), QStringLiteral("Legend"));
-    for (const QString &name : aktionen)
+    for (const QString &name : actions)
         window.findChild<QAction *>(name)->trigger();
-    QTRY_COMPARE(legendBox->title(), legende);
-    QTRY_VERIFY(!window.kegelView()->tickScheduled());
+    QTRY_COMPARE(legendBox->title(), legendTitle);
+    QTRY_VERIFY(!window.findChild<Kegel *>()->tickScheduled());
 
     QCOMPARE(strip->height(), 150);
     const QList<QLineEdit *> fields = strip->findChildren<QLineEdit *>();
@@ -353,7 +353,7 @@ void TestLayout::tabVisitsEveryInputInOrder()
     QTRY_COMPARE(window.size(), QSize(800, 600));
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    Kegel *kegel = window.kegelView();
+    Kegel *kegel = window.findChild<Kegel *>();
     kegel->setFocus();
     QVERIFY(kegel->hasFocus());
 
@@ -365,9 +365,9 @@ void TestLayout::tabVisitsEveryInputInOrder()
         QWidget *focus = QApplication::focusWidget();
         QVERIFY(focus);
         QCOMPARE(focus->objectName(), name);
-        QWidget *panel = window.legendePanel()->isAncestorOf(focus)
-                             ? static_cast<QWidget *>(window.legendePanel())
-                             : window.ergebnisPanel();
+        QWidget *panel = window.findChild<legende *>()->isAncestorOf(focus)
+                             ? static_cast<QWidget *>(window.findChild<legende *>())
+                             : window.findChild<ergebnis *>();
         const QWidget *viewport =
             panel->findChild<QScrollArea *>(QStringLiteral("scrollArea"))->viewport();
         // The error box shows its text cursor, the way Qt scrolls a text box into view; every

@@ -96,7 +96,7 @@ class TestLegende : public QObject
 private:
     static void warteAufTick(const MainWindow &window)
     {
-        QTRY_VERIFY(!window.kegelView()->tickScheduled());
+        QTRY_VERIFY(!window.findChild<Kegel *>()->tickScheduled());
     }
     static void aktiviere(MainWindow &window)
     {
@@ -181,8 +181,8 @@ void TestLegende::numberText()
 void TestLegende::nothingSentBeforeFirstTick()
 {
     MainWindow window;
-    Kegel *kegel = window.kegelView();
-    legende *panel = window.legendePanel();
+    Kegel *kegel = window.findChild<Kegel *>();
+    legende *panel = window.findChild<legende *>();
     Mitschrift gesendet(panel);
     QVERIFY(kegel->tickScheduled());
 
@@ -232,7 +232,7 @@ void TestLegende::typedCentreMakesTheRoundTrip()
     QLocale::setDefault(locale);
     MainWindow window;
     warteAufTick(window);
-    legende *panel = window.legendePanel();
+    legende *panel = window.findChild<legende *>();
     QLineEdit *atx = feld(panel, "atx");
     QLineEdit *aty = feld(panel, "aty");
     const double y = wert(aty);
@@ -248,7 +248,7 @@ void TestLegende::typedCentreMakesTheRoundTrip()
     warteAufTick(window);
     QCOMPARE(atx->text(), QStringLiteral("-150.25"));
     QCOMPARE(aty->text(), QString::number(y));
-    QCOMPARE(window.kegelView()->detektoren().at(0)->pos(), QPointF(-150.25, y));
+    QCOMPARE(window.findChild<Kegel *>()->detektoren().at(0)->pos(), QPointF(-150.25, y));
     QCOMPARE(gesendet.liste.size(), 1);
 }
 
@@ -274,7 +274,7 @@ void TestLegende::unacceptableInputSendsNothing()
     MainWindow window;
     warteAufTick(window);
     aktiviere(window);
-    legende *panel = window.legendePanel();
+    legende *panel = window.findChild<legende *>();
     QLineEdit *btx = feld(panel, "btx");
     btx->setFocus();
     QVERIFY(btx->hasFocus());
@@ -291,7 +291,7 @@ void TestLegende::unacceptableInputSendsNothing()
     QVERIFY(!btx->hasFocus());
     QVERIFY(gesendet.liste.isEmpty());
     QCOMPARE(btx->text(), text);
-    QVERIFY(!window.kegelView()->tickScheduled());
+    QVERIFY(!window.findChild<Kegel *>()->tickScheduled());
 }
 
 void TestLegende::fifthDecimalCannotBeTyped_data()
@@ -352,7 +352,7 @@ void TestLegende::leavingAFieldSendsOnce()
     MainWindow window;
     warteAufTick(window);
     aktiviere(window);
-    legende *panel = window.legendePanel();
+    legende *panel = window.findChild<legende *>();
     const QString code = name.left(2);
     QLineEdit *x = feld(panel, code + "x");
     QLineEdit *y = feld(panel, code + "y");
@@ -368,8 +368,8 @@ void TestLegende::leavingAFieldSendsOnce()
             QTest::keyClick(f, Qt::Key_Return);
         if (perKlick) {
             // Into a corner of the cone view, far from the detectors.
-            QTest::mouseClick(window.kegelView()->viewport(), Qt::LeftButton, {}, QPoint(3, 3));
-            QVERIFY(window.kegelView()->hasFocus());
+            QTest::mouseClick(window.findChild<Kegel *>()->viewport(), Qt::LeftButton, {}, QPoint(3, 3));
+            QVERIFY(window.findChild<Kegel *>()->hasFocus());
         } else {
             QTest::keyClick(f, Qt::Key_Tab);
         }
@@ -387,7 +387,7 @@ void TestLegende::sizeChoiceSendsCentreAndSize()
 {
     MainWindow window;
     warteAufTick(window);
-    legende *panel = window.legendePanel();
+    legende *panel = window.findChild<legende *>();
     QLineEdit *brx = feld(panel, "brx");
     QLineEdit *bry = feld(panel, "bry");
     const QPointF mitte(wert(brx), wert(bry));
@@ -399,7 +399,7 @@ void TestLegende::sizeChoiceSendsCentreAndSize()
     QCOMPARE(gesendet.liste[0].second, QRectF(mitte, QSizeF(40, 40)));
 
     warteAufTick(window);
-    const detektor *br = window.kegelView()->detektoren().at(3);
+    const detektor *br = window.findChild<Kegel *>()->detektoren().at(3);
     QCOMPARE(br->areaSize(), QSizeF(40, 40));
     QCOMPARE(br->pos(), mitte);
     QCOMPARE(box(panel, "brs")->currentText(), QStringLiteral("40x40"));
@@ -411,7 +411,7 @@ void TestLegende::emptyFieldSendsZero()
 {
     MainWindow window;
     warteAufTick(window);
-    legende *panel = window.legendePanel();
+    legende *panel = window.findChild<legende *>();
     const double y = wert(feld(panel, "aty"));
 
     Mitschrift gesendet(panel);
@@ -473,9 +473,9 @@ void TestLegende::centreAcrossTheLineIsPushedBack()
 
     MainWindow window;
     warteAufTick(window);
-    legende *panel = window.legendePanel();
+    legende *panel = window.findChild<legende *>();
     QLineEdit *f = feld(panel, name);
-    const detektor *d = window.kegelView()->detektoren().at(detektorIndex(name.left(2)));
+    const detektor *d = window.findChild<Kegel *>()->detektoren().at(detektorIndex(name.left(2)));
     auto *fehler = window.findChild<QPlainTextEdit *>(QStringLiteral("fehler"));
     QVERIFY(fehler);
 
@@ -495,8 +495,8 @@ void TestLegende::reportsAreNotSentBack()
 {
     MainWindow window;
     warteAufTick(window);
-    Kegel *kegel = window.kegelView();
-    legende *panel = window.legendePanel();
+    Kegel *kegel = window.findChild<Kegel *>();
+    legende *panel = window.findChild<legende *>();
     Mitschrift gesendet(panel);
 
     // A new size from elsewhere changes the box's entry; the guard keeps it from going back.
@@ -614,8 +614,8 @@ void TestLegende::tickKeepsWhatTabSelected()
     MainWindow window;
     warteAufTick(window);
     aktiviere(window);
-    Kegel *kegel = window.kegelView();
-    legende *panel = window.legendePanel();
+    Kegel *kegel = window.findChild<Kegel *>();
+    legende *panel = window.findChild<legende *>();
     kegel->nposat(QRectF(-120, 33, 30, 30));
     warteAufTick(window);
 
@@ -694,8 +694,8 @@ void TestLegende::refusedTextIsNotSentByItsNeighbour()
 
     MainWindow window;
     warteAufTick(window);
-    Kegel *kegel = window.kegelView();
-    legende *panel = window.legendePanel();
+    Kegel *kegel = window.findChild<Kegel *>();
+    legende *panel = window.findChild<legende *>();
     kegel->nposbt(QRectF(120, 1.234567, 30, 30));
     warteAufTick(window);
     QCOMPARE(feld(panel, "bty")->text(), QStringLiteral("1.23457"));

@@ -26,10 +26,10 @@ constexpr int focusFrameWidth = 2;
 
 Kegel::Kegel(QWidget *parent) : QGraphicsView(parent)
 {
-    auto *szene = new QGraphicsScene(this);
-    szene->setItemIndexMethod(QGraphicsScene::NoIndex);
-    szene->setSceneRect(-400, -400, 800, 800);
-    setScene(szene);
+    auto *cone = new QGraphicsScene(this);
+    cone->setItemIndexMethod(QGraphicsScene::NoIndex);
+    cone->setSceneRect(-400, -400, 800, 800);
+    setScene(cone);
 
     setCacheMode(CacheBackground);
     setViewportUpdateMode(BoundingRectViewportUpdate);
@@ -46,7 +46,7 @@ Kegel::Kegel(QWidget *parent) : QGraphicsView(parent)
     zufallsposition();
 
     for (detektor *d : detektoren())
-        szene->addItem(d);
+        cone->addItem(d);
 
     scale(startScale, startScale);
     setMinimumSize(400, 400);
@@ -67,10 +67,10 @@ void Kegel::aktualisieren()
 {
     if (timerId != 0)
         return;
-    planeTick();
+    scheduleTick();
 }
 
-void Kegel::planeTick()
+void Kegel::scheduleTick()
 {
     ausstehend = true;
     timerId = startTimer(tickIntervalMs);
@@ -79,12 +79,12 @@ void Kegel::planeTick()
 void Kegel::zufallsposition()
 {
     for (detektor *d : detektoren()) {
-        const qreal mitteX = d == at || d == ar ? -ringRadius : ringRadius;
+        const qreal centreX = d == at || d == ar ? -ringRadius : ringRadius;
         const double d1 = RandomSource::fraction();
         const double d2 = RandomSource::fraction();
         const double d3 = RandomSource::fraction();
         const double d4 = RandomSource::fraction();
-        const qreal x = d1 >= 0.5 ? mitteX + d3 : mitteX - d3;
+        const qreal x = d1 >= 0.5 ? centreX + d3 : centreX - d3;
         const qreal y = d2 >= 0.5 ? d4 : -d4;
         d->setPos(x, y);
     }
@@ -92,8 +92,8 @@ void Kegel::zufallsposition()
 
 void Kegel::skalieren(qreal faktor)
 {
-    const qreal neu = transform().scale(faktor, faktor).mapRect(QRectF(0, 0, 1, 1)).width();
-    if (neu < minScale || neu > maxScale)
+    const qreal newScale = transform().scale(faktor, faktor).mapRect(QRectF(0, 0, 1, 1)).width();
+    if (newScale < minScale || newScale > maxScale)
         return;
     scale(faktor, faktor);
 }
@@ -147,38 +147,38 @@ QString Kegel::prozent(double v)
 
 void Kegel::nposat(QRectF size)
 {
-    uebernehmeEingabe(at, size);
+    applyPanelInput(at, size);
 }
 
 void Kegel::nposar(QRectF size)
 {
-    uebernehmeEingabe(ar, size);
+    applyPanelInput(ar, size);
 }
 
 void Kegel::nposbt(QRectF size)
 {
-    uebernehmeEingabe(bt, size);
+    applyPanelInput(bt, size);
 }
 
 void Kegel::nposbr(QRectF size)
 {
-    uebernehmeEingabe(br, size);
+    applyPanelInput(br, size);
 }
 
 // The panel's rectangle carries the new centre in x and y and the new size.
-void Kegel::uebernehmeEingabe(detektor *d, const QRectF &eingabe)
+void Kegel::applyPanelInput(detektor *d, const QRectF &input)
 {
     if (ausstehend)
         return;
-    const QPointF neu(eingabe.x(), eingabe.y());
-    const bool bleibtStehen = d->pos() == neu; // then the item sends no position change
-    d->setGroesse(eingabe.width(), eingabe.height());
-    d->setPos(neu);
+    const QPointF centre = input.topLeft();
+    const bool staysPut = d->pos() == centre; // then the item sends no position change
+    d->setGroesse(input.width(), input.height());
+    d->setPos(centre);
     // A larger area on the same centre can reach across the centre line: check it here too.
-    if (bleibtStehen)
+    if (staysPut)
         d->applySideRule();
     if (timerId == 0)
-        planeTick();
+        scheduleTick();
 }
 
 void Kegel::timerEvent(QTimerEvent *)
@@ -231,10 +231,10 @@ void Kegel::changeEvent(QEvent *event)
 {
     QGraphicsView::changeEvent(event);
     if (event->type() == QEvent::LanguageChange)
-        beschrifteDetektoren();
+        labelDetectors();
 }
 
-void Kegel::beschrifteDetektoren()
+void Kegel::labelDetectors()
 {
     at->setToolTip(tr("Alice Transmittiert"));
     ar->setToolTip(tr("Alice Reflektiert"));
@@ -248,12 +248,12 @@ void Kegel::drawBackground(QPainter *painter, const QRectF &rect)
     painter->setRenderHint(QPainter::Antialiasing);
 
     const QRectF s = sceneRect();
-    const QRectF schattenRechts(s.right(), s.top() + 5, 5, s.height());
-    const QRectF schattenUnten(s.left() + 5, s.bottom(), s.width(), 5);
-    if (schattenRechts.intersects(rect) || schattenRechts.contains(rect))
-        painter->fillRect(schattenRechts, Qt::darkGray);
-    if (schattenUnten.intersects(rect) || schattenUnten.contains(rect))
-        painter->fillRect(schattenUnten, Qt::darkGray);
+    const QRectF shadowRight(s.right(), s.top() + 5, 5, s.height());
+    const QRectF shadowBelow(s.left() + 5, s.bottom(), s.width(), 5);
+    if (shadowRight.intersects(rect) || shadowRight.contains(rect))
+        painter->fillRect(shadowRight, Qt::darkGray);
+    if (shadowBelow.intersects(rect) || shadowBelow.contains(rect))
+        painter->fillRect(shadowBelow, Qt::darkGray);
 
     painter->fillRect(rect.intersected(s), Qt::lightGray);
     painter->setPen(QPen(Qt::black, 0));

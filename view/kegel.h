@@ -75,9 +75,9 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
-    void uebernehmeEingabe(detektor *d, const QRectF &eingabe);
-    void beschrifteDetektoren();
-    void planeTick();
+    void applyPanelInput(detektor *d, const QRectF &input);
+    void labelDetectors();
+    void scheduleTick();
     /// The strip along the viewport's edges where the focus frame is drawn.
     QRegion focusFrame() const;
 
