@@ -1,15 +1,13 @@
 #include "panels/legende.h"
 #include "ui_legende.h"
 
+#include "panels/fieldcommitter.h"
 #include "panels/lenientdoublevalidator.h"
 #include "panels/textfit.h"
 #include "view/farben.h"
 
-#include <QApplication>
 #include <QEvent>
-#include <QFocusEvent>
 #include <QGraphicsScene>
-#include <QKeyEvent>
 #include <QScrollBar>
 
 #include <array>
@@ -54,12 +52,24 @@ legende::legende(QWidget *parent) : QWidget(parent), ui(new Ui::legende)
     faerbe(ui->fbr, farbeBr);
 
     auto *pruefer = new LenientDoubleValidator(-1000, 1000, 4, this);
+    committer = new FieldCommitter(this);
     for (QLineEdit *feld : felder()) {
         feld->setValidator(pruefer);
-        feld->installEventFilter(this);
+        committer->watch(feld);
         connect(feld, &QLineEdit::textEdited, this,
                 [this, feld] { markRefused(feld, isRefused(feld)); });
     }
+    // Return, or leaving a field with acceptable text whether changed or not, sends its detector.
+    connect(committer, &FieldCommitter::committed, this, [this](QLineEdit *feld) {
+        if (!blockiert)
+            sendeFuer(feld);
+    });
+    // Return with a refused text sends nothing; the field says so, even where the text is still
+    // the one the panel showed.
+    connect(committer, &FieldCommitter::rejected, this, [this](QLineEdit *feld) {
+        if (isRefused(feld))
+            markRefused(feld, true);
+    });
 
     for (QComboBox *box : {ui->ats, ui->ars, ui->bts, ui->brs})
         box->addItems(groessen);
@@ -195,59 +205,6 @@ void legende::sendeFuer(const QObject *feld)
         sendeBr();
 }
 
-bool legende::schonGesendetVon(const QObject *feld)
-{
-    if (schonGesendet != feld)
-        return false;
-    schonGesendet = nullptr;
-    return true;
-}
-
-// Leaving a field with acceptable text sends its detector, changed or not. QLineEdit fires
-// editingFinished on focus loss only when the text changed since it last fired, so the panel
-// watches the focus itself.
-bool legende::eventFilter(QObject *watched, QEvent *event)
-{
-    auto *feld = qobject_cast<QLineEdit *>(watched);
-    if (!feld || !felder().contains(feld))
-        return QWidget::eventFilter(watched, event);
-
-    switch (event->type()) {
-    case QEvent::KeyPress: {
-        // Return with a refused text sends nothing; the field says so, even where the text is
-        // still the one the panel showed.
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && isRefused(feld))
-            markRefused(feld, true);
-        if (schonGesendet == feld)
-            schonGesendet = nullptr;
-        break;
-    }
-    case QEvent::FocusIn:
-    case QEvent::ShortcutOverride:
-        // A new edit begins; whatever finishes it is a send of its own.
-        if (schonGesendet == feld)
-            schonGesendet = nullptr;
-        break;
-    case QEvent::FocusOut: {
-        schonGesendet = nullptr;
-        // The field's own context menu takes the focus without ending the edit.
-        const QWidget *popup = QApplication::activePopupWidget();
-        const bool eigenesMenue =
-            static_cast<QFocusEvent *>(event)->reason() == Qt::PopupFocusReason && popup
-            && popup->parentWidget() == feld;
-        if (!blockiert && !eigenesMenue && feld->hasAcceptableInput()) {
-            sendeFuer(feld);
-            schonGesendet = feld;
-        }
-        break;
-    }
-    default:
-        break;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
 void legende::on_brs_currentIndexChanged(int)
 {
     if (!blockiert)
@@ -274,50 +231,42 @@ void legende::on_ats_currentIndexChanged(int)
 
 void legende::on_bry_editingFinished()
 {
-    if (!schonGesendetVon(ui->bry) && !blockiert)
-        sendeBr();
+    committer->finished(ui->bry);
 }
 
 void legende::on_brx_editingFinished()
 {
-    if (!schonGesendetVon(ui->brx) && !blockiert)
-        sendeBr();
+    committer->finished(ui->brx);
 }
 
 void legende::on_bty_editingFinished()
 {
-    if (!schonGesendetVon(ui->bty) && !blockiert)
-        sendeBt();
+    committer->finished(ui->bty);
 }
 
 void legende::on_btx_editingFinished()
 {
-    if (!schonGesendetVon(ui->btx) && !blockiert)
-        sendeBt();
+    committer->finished(ui->btx);
 }
 
 void legende::on_ary_editingFinished()
 {
-    if (!schonGesendetVon(ui->ary) && !blockiert)
-        sendeAr();
+    committer->finished(ui->ary);
 }
 
 void legende::on_arx_editingFinished()
 {
-    if (!schonGesendetVon(ui->arx) && !blockiert)
-        sendeAr();
+    committer->finished(ui->arx);
 }
 
 void legende::on_aty_editingFinished()
 {
-    if (!schonGesendetVon(ui->aty) && !blockiert)
-        sendeAt();
+    committer->finished(ui->aty);
 }
 
 void legende::on_atx_editingFinished()
 {
-    if (!schonGesendetVon(ui->atx) && !blockiert)
-        sendeAt();
+    committer->finished(ui->atx);
 }
 
 void legende::changeEvent(QEvent *e)

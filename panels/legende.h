@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QWidget>
 
+class FieldCommitter;
 class QComboBox;
 class QLineEdit;
 
@@ -37,7 +38,6 @@ public Q_SLOTS:
 
 protected:
     void changeEvent(QEvent *e) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private Q_SLOTS:
     void on_brs_currentIndexChanged(int);
@@ -73,8 +73,6 @@ private:
     void nameForScreenReaders();
     /// Runs the sending operation of the detector that owns the field.
     void sendeFuer(const QObject *feld);
-    /// True, and forgotten, when the field's focus-out has just sent the detector.
-    bool schonGesendetVon(const QObject *feld);
     QList<QLineEdit *> felder() const;
     /// Widens the fields, the boxes and the panel, where the font needs it, so that every text
     /// fits whole and the panel scrolls only up and down.
@@ -87,7 +85,6 @@ private:
     QHash<const QLineEdit *, double> shownCoordinates;
     /// The fields drawn in the error colour.
     QSet<const QLineEdit *> markedFields;
-    /// The field whose focus-out has already sent; an editingFinished that the same focus-out
-    /// fires afterwards must not send a second time.
-    const QObject *schonGesendet = nullptr;
+    /// Says when an edit of one of the eight fields is finished.
+    FieldCommitter *committer;
 };

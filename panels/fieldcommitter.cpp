@@ -1,0 +1,64 @@
+#include "panels/fieldcommitter.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+FieldCommitter::FieldCommitter(QObject *parent) : QObject(parent)
+{}
+
+void FieldCommitter::watch(QLineEdit *field)
+{
+    fields.append(field);
+    field->installEventFilter(this);
+}
+
+void FieldCommitter::finished(QLineEdit *field)
+{
+    if (alreadyCommitted == field) {
+        alreadyCommitted = nullptr;
+        return;
+    }
+    Q_EMIT committed(field);
+}
+
+// QLineEdit fires editingFinished on focus loss only when the text changed since it last fired,
+// so the committer watches the focus itself.
+bool FieldCommitter::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *field = qobject_cast<QLineEdit *>(watched);
+    if (!field || !fields.contains(field))
+        return QObject::eventFilter(watched, event);
+
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !field->hasAcceptableInput())
+            Q_EMIT rejected(field);
+        Q_FALLTHROUGH();
+    }
+    case QEvent::FocusIn:
+    case QEvent::ShortcutOverride:
+        // A new edit begins; whatever finishes it is a commit of its own.
+        if (alreadyCommitted == field)
+            alreadyCommitted = nullptr;
+        break;
+    case QEvent::FocusOut: {
+        alreadyCommitted = nullptr;
+        // The field's own context menu takes the focus without ending the edit.
+        const QWidget *popup = QApplication::activePopupWidget();
+        const bool ownMenu = static_cast<QFocusEvent *>(event)->reason() == Qt::PopupFocusReason
+                             && popup && popup->parentWidget() == field;
+        if (!ownMenu && field->hasAcceptableInput()) {
+            alreadyCommitted = field;
+            Q_EMIT committed(field);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
