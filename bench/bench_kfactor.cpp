@@ -87,7 +87,7 @@ static void updateTick(benchmark::State &state)
     Kegel kegel;
     QString last;
     connectSink(kegel, last);
-    const QList<detektor *> d = kegel.detektoren();
+    const QList<detektor *> d = kegel.detectors();
     const QPointF start[] = {{-100.25, 3.5}, {-97.125, 18.75}, {102.5, -1.25}, {99.875, -17.5}};
     for (int i = 0; i < 4; ++i)
         d[i]->setPos(start[i]);
@@ -115,7 +115,7 @@ static void dragRepaint(benchmark::State &state)
     kegel.show();
     QCoreApplication::processEvents();
     QImage image(kegel.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
-    detektor *d = kegel.detektoren().at(0);
+    detektor *d = kegel.detectors().at(0);
 
     int step = 0;
     for (auto _ : state) {

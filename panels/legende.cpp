@@ -4,6 +4,7 @@
 #include "panels/fieldcommitter.h"
 #include "panels/lenientdoublevalidator.h"
 #include "panels/textfit.h"
+#include "view/detectorarea.h"
 #include "view/farben.h"
 
 #include <QEvent>
@@ -14,20 +15,20 @@
 
 namespace {
 // Side lengths of the size boxes' entries, by index.
-constexpr std::array<qreal, 5> seitenlaengen{20, 25, 30, 35, 40};
+constexpr std::array<qreal, 5> sideLengths{20, 25, 30, 35, 40};
 // What a detector gets when its size box shows no entry.
-constexpr qreal standardSeite = 30;
+constexpr qreal defaultSide = 30;
 
 // printf's "%g": six significant digits and a point, whatever the user's locale.
-QString zahlText(double wert)
+QString numberText(double value)
 {
-    return QString::number(wert);
+    return QString::number(value);
 }
 
-void faerbe(QGraphicsView *feld, const QColor &farbe)
+void paintSwatch(QGraphicsView *swatch, const QColor &colour)
 {
-    feld->setBackgroundBrush(QBrush(farbe, Qt::SolidPattern));
-    feld->setScene(new QGraphicsScene(feld));
+    swatch->setBackgroundBrush(QBrush(colour, Qt::SolidPattern));
+    swatch->setScene(new QGraphicsScene(swatch));
 }
 
 // A red that stays readable on the fields' background, in a light and in a dark colour scheme.
@@ -46,29 +47,29 @@ legende::legende(QWidget *parent) : QWidget(parent), ui(new Ui::legende)
     blockiert = true;
     ui->setupUi(this);
 
-    faerbe(ui->fat, farbeAt);
-    faerbe(ui->far, farbeAr);
-    faerbe(ui->fbt, farbeBt);
-    faerbe(ui->fbr, farbeBr);
+    paintSwatch(ui->fat, farbeAt);
+    paintSwatch(ui->far, farbeAr);
+    paintSwatch(ui->fbt, farbeBt);
+    paintSwatch(ui->fbr, farbeBr);
 
-    auto *pruefer = new LenientDoubleValidator(-1000, 1000, 4, this);
+    auto *validator = new LenientDoubleValidator(-1000, 1000, 4, this);
     committer = new FieldCommitter(this);
-    for (QLineEdit *feld : felder()) {
-        feld->setValidator(pruefer);
-        committer->watch(feld);
-        connect(feld, &QLineEdit::textEdited, this,
-                [this, feld] { markRefused(feld, isRefused(feld)); });
+    for (QLineEdit *field : fields()) {
+        field->setValidator(validator);
+        committer->watch(field);
+        connect(field, &QLineEdit::textEdited, this,
+                [this, field] { markRefused(field, isRefused(field)); });
     }
     // Return, or leaving a field with acceptable text whether changed or not, sends its detector.
-    connect(committer, &FieldCommitter::committed, this, [this](QLineEdit *feld) {
+    connect(committer, &FieldCommitter::committed, this, [this](QLineEdit *field) {
         if (!blockiert)
-            sendeFuer(feld);
+            sendDetectorOf(field);
     });
     // Return with a refused text sends nothing; the field says so, even where the text is still
     // the one the panel showed.
-    connect(committer, &FieldCommitter::rejected, this, [this](QLineEdit *feld) {
-        if (isRefused(feld))
-            markRefused(feld, true);
+    connect(committer, &FieldCommitter::rejected, this, [this](QLineEdit *field) {
+        if (isRefused(field))
+            markRefused(field, true);
     });
 
     for (QComboBox *box : {ui->ats, ui->ars, ui->bts, ui->brs})
@@ -82,38 +83,39 @@ legende::~legende()
     delete ui;
 }
 
-QList<QLineEdit *> legende::felder() const
+QList<QLineEdit *> legende::fields() const
 {
     return {ui->atx, ui->aty, ui->arx, ui->ary, ui->btx, ui->bty, ui->brx, ui->bry};
 }
 
 void legende::atpos(QRectF rect)
 {
-    zeige(rect, ui->atx, ui->aty, ui->ats);
+    showDetector(rect, ui->atx, ui->aty, ui->ats);
 }
 
 void legende::arpos(QRectF rect)
 {
-    zeige(rect, ui->arx, ui->ary, ui->ars);
+    showDetector(rect, ui->arx, ui->ary, ui->ars);
 }
 
 void legende::btpos(QRectF rect)
 {
-    zeige(rect, ui->btx, ui->bty, ui->bts);
+    showDetector(rect, ui->btx, ui->bty, ui->bts);
 }
 
 void legende::brpos(QRectF rect)
 {
-    zeige(rect, ui->brx, ui->bry, ui->brs);
+    showDetector(rect, ui->brx, ui->bry, ui->brs);
 }
 
 // The view reports the area's top-left corner; the panel shows its centre.
-void legende::zeige(const QRectF &rect, QLineEdit *x, QLineEdit *y, QComboBox *groesse)
+void legende::showDetector(const QRectF &rect, QLineEdit *x, QLineEdit *y, QComboBox *sizeBox)
 {
     blockiert = true;
-    showNumber(x, rect.x() + rect.width() * 0.5);
-    showNumber(y, rect.y() + rect.height() * 0.5);
-    groesse->setCurrentIndex(groessen.indexOf(groessenText(rect.width(), rect.height())));
+    const QPointF centre = centreOfArea(rect);
+    showNumber(x, centre.x());
+    showNumber(y, centre.y());
+    sizeBox->setCurrentIndex(groessen.indexOf(groessenText(rect.width(), rect.height())));
     blockiert = false;
 }
 
@@ -123,7 +125,7 @@ void legende::zeige(const QRectF &rect, QLineEdit *x, QLineEdit *y, QComboBox *g
 void legende::showNumber(QLineEdit *field, double value)
 {
     shownCoordinates[field] = value;
-    const QString text = zahlText(value);
+    const QString text = numberText(value);
     if (field->text() == text)
         return;
     field->setText(text);
@@ -132,15 +134,15 @@ void legende::showNumber(QLineEdit *field, double value)
 
 QString legende::groessenText(qreal breite, qreal hoehe)
 {
-    return QStringLiteral("%1x%2").arg(zahlText(breite), zahlText(hoehe));
+    return QStringLiteral("%1x%2").arg(numberText(breite), numberText(hoehe));
 }
 
-QRectF legende::eingabe(const QLineEdit *x, const QLineEdit *y, const QComboBox *groesse) const
+QRectF legende::typedInput(const QLineEdit *x, const QLineEdit *y, const QComboBox *sizeBox) const
 {
-    const int index = groesse->currentIndex();
-    const qreal seite =
-        index >= 0 && index < int(seitenlaengen.size()) ? seitenlaengen[index] : standardSeite;
-    return QRectF(coordinate(x), coordinate(y), seite, seite);
+    const int index = sizeBox->currentIndex();
+    const qreal side =
+        index >= 0 && index < int(sideLengths.size()) ? sideLengths[index] : defaultSide;
+    return QRectF(coordinate(x), coordinate(y), side, side);
 }
 
 // A refused text (out of range, incomplete, or more decimals than allowed) is not sent by its
@@ -175,33 +177,33 @@ void legende::markRefused(QLineEdit *field, bool refused)
 
 void legende::sendeAt()
 {
-    Q_EMIT atnpos(eingabe(ui->atx, ui->aty, ui->ats));
+    Q_EMIT atnpos(typedInput(ui->atx, ui->aty, ui->ats));
 }
 
 void legende::sendeAr()
 {
-    Q_EMIT arnpos(eingabe(ui->arx, ui->ary, ui->ars));
+    Q_EMIT arnpos(typedInput(ui->arx, ui->ary, ui->ars));
 }
 
 void legende::sendeBt()
 {
-    Q_EMIT btnpos(eingabe(ui->btx, ui->bty, ui->bts));
+    Q_EMIT btnpos(typedInput(ui->btx, ui->bty, ui->bts));
 }
 
 void legende::sendeBr()
 {
-    Q_EMIT brnpos(eingabe(ui->brx, ui->bry, ui->brs));
+    Q_EMIT brnpos(typedInput(ui->brx, ui->bry, ui->brs));
 }
 
-void legende::sendeFuer(const QObject *feld)
+void legende::sendDetectorOf(const QObject *field)
 {
-    if (feld == ui->atx || feld == ui->aty)
+    if (field == ui->atx || field == ui->aty)
         sendeAt();
-    else if (feld == ui->arx || feld == ui->ary)
+    else if (field == ui->arx || field == ui->ary)
         sendeAr();
-    else if (feld == ui->btx || feld == ui->bty)
+    else if (field == ui->btx || field == ui->bty)
         sendeBt();
-    else if (feld == ui->brx || feld == ui->bry)
+    else if (field == ui->brx || field == ui->bry)
         sendeBr();
 }
 
@@ -278,9 +280,9 @@ void legende::changeEvent(QEvent *e)
         fitToFont();
     } else if (e->type() == QEvent::PaletteChange) {
         // A new colour scheme may have turned the fields' background from light to dark.
-        for (QLineEdit *feld : felder()) {
-            if (markedFields.contains(feld))
-                markRefused(feld, true);
+        for (QLineEdit *field : fields()) {
+            if (markedFields.contains(field))
+                markRefused(field, true);
         }
     }
 }
@@ -303,9 +305,9 @@ void legende::nameForScreenReaders()
 void legende::fitToFont()
 {
     TextFit::forgetSizeHints(ui->scrollAreaWidgetContents);
-    const QStringList koordinaten{QStringLiteral("-187.346"), QStringLiteral("-1000")};
-    for (QLineEdit *feld : felder())
-        TextFit::fitLineEdit(feld, koordinaten, 0, 60);
+    const QStringList coordinates{QStringLiteral("-187.346"), QStringLiteral("-1000")};
+    for (QLineEdit *field : fields())
+        TextFit::fitLineEdit(field, coordinates, 0, 60);
     for (QComboBox *box : {ui->ats, ui->ars, ui->bts, ui->brs})
         TextFit::fitComboBox(box, 60);
     // The box, too, keeps the width that the German names gave it.
@@ -316,10 +318,10 @@ void legende::fitToFont()
     // Wide enough for the contents beside a vertical scroll bar, so that a short window never
     // brings a horizontal one as well. Never narrower than before: the panel starts with the
     // longer German names, and a language switch should not shift the cone view.
-    const int inhalt = ui->scrollAreaWidgetContents->minimumSizeHint().width();
-    const int breite =
-        qMax(minimumWidth(), inhalt + 2 * ui->scrollArea->frameWidth()
+    const int contents = ui->scrollAreaWidgetContents->minimumSizeHint().width();
+    const int panelWidth =
+        qMax(minimumWidth(), contents + 2 * ui->scrollArea->frameWidth()
                                  + ui->scrollArea->verticalScrollBar()->sizeHint().width());
-    setMinimumWidth(breite);
-    setMaximumWidth(breite);
+    setMinimumWidth(panelWidth);
+    setMaximumWidth(panelWidth);
 }

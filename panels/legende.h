@@ -60,9 +60,10 @@ private:
     void sendeBr();
     QString groessenText(qreal breite, qreal hoehe);
 
-    void zeige(const QRectF &rect, QLineEdit *x, QLineEdit *y, QComboBox *groesse);
+    void showDetector(const QRectF &rect, QLineEdit *x, QLineEdit *y, QComboBox *sizeBox);
     void showNumber(QLineEdit *field, double value);
-    QRectF eingabe(const QLineEdit *x, const QLineEdit *y, const QComboBox *groesse) const;
+    /// The rectangle a send carries: the centre from the two fields, the side from the size box.
+    QRectF typedInput(const QLineEdit *x, const QLineEdit *y, const QComboBox *sizeBox) const;
     /// What the field contributes when its detector is sent.
     double coordinate(const QLineEdit *field) const;
     /// True when the field holds text that it would not send.
@@ -72,8 +73,8 @@ private:
     /// Gives the detector groups and the swatches the names a screen reader announces.
     void nameForScreenReaders();
     /// Runs the sending operation of the detector that owns the field.
-    void sendeFuer(const QObject *feld);
-    QList<QLineEdit *> felder() const;
+    void sendDetectorOf(const QObject *field);
+    QList<QLineEdit *> fields() const;
     /// Widens the fields, the boxes and the panel, where the font needs it, so that every text
     /// fits whole and the panel scrolls only up and down.
     void fitToFont();

@@ -53,7 +53,7 @@ QMap<QString, QString> shownTexts(const QWidget *window)
         if (const auto *menu = qobject_cast<const QMenu *>(w))
             note(texts, w, "title", menu->title());
         if (const auto *kegel = qobject_cast<const Kegel *>(w)) {
-            const QList<detektor *> d = kegel->detektoren();
+            const QList<detektor *> d = kegel->detectors();
             for (int i = 0; i < d.size(); ++i)
                 texts.insert(where(kegel, QStringLiteral("toolTip of detector %1").arg(i)),
                              d[i]->toolTip());

@@ -21,18 +21,18 @@ QStringList tickEntries(const QList<QRectF> &rects, const QStringList &shares,
     QStringList list;
     const QStringList posNames{"posat", "posar", "posbt", "posbr"};
     for (int i = 0; i < 4; ++i)
-        list << SignalLog::entry(posNames[i], rects[i]);
-    list << QStringLiteral("fehler=");
+        list << SignalLog::line(posNames[i], rects[i]);
+    list << SignalLog::line(QStringLiteral("fehler"), QString());
     const QStringList shareNames{"uat", "uar", "uatar", "ubt", "ubr", "ubtbr"};
     for (int i = 0; i < 6; ++i)
-        list << SignalLog::entry(shareNames[i], shares[i]);
+        list << SignalLog::line(shareNames[i], shares[i]);
     const QStringList jointNames{"enn", "ene", "een", "eee"};
     for (int i = 0; i < joint.size(); ++i)
-        list << SignalLog::entry(jointNames[i], joint[i]);
+        list << SignalLog::line(jointNames[i], joint[i]);
     if (verdict == Verdict::Ok) {
         list << QStringLiteral("kfaktor=") + k;
     } else {
-        list << SignalLog::entry(QStringLiteral("fehler"), Catalogue::checkMessage(verdict, false));
+        list << SignalLog::line(QStringLiteral("fehler"), Catalogue::checkMessage(verdict, false));
         for (const QString &name : jointNames)
             list << name + QLatin1Char('=');
         list << QStringLiteral("kfaktor=");
@@ -43,7 +43,7 @@ QStringList tickEntries(const QList<QRectF> &rects, const QStringList &shares,
 QList<QRectF> reported(const Kegel &kegel)
 {
     QList<QRectF> rects;
-    for (const detektor *d : kegel.detektoren())
+    for (const detektor *d : kegel.detectors())
         rects << d->sceneBoundingRect();
     return rects;
 }
@@ -58,7 +58,7 @@ class TestBerechnung : public QObject
 private:
     static void place(Kegel &kegel, const QList<QPointF> &centres, qreal side)
     {
-        const QList<detektor *> d = kegel.detektoren();
+        const QList<detektor *> d = kegel.detectors();
         for (int i = 0; i < 4; ++i) {
             d[i]->setGroesse(side, side);
             d[i]->setPos(centres[i]);
@@ -91,7 +91,7 @@ void TestBerechnung::placements()
     QVERIFY(waitUntilIdle(kegel));
 
     const QList<QRectF> rects = c.areas();
-    QCOMPARE(log.entries, tickEntries(rects, c.shares, c.joint, c.k, c.verdict));
+    QCOMPARE(log.lines(), tickEntries(rects, c.shares, c.joint, c.k, c.verdict));
 }
 
 void TestBerechnung::passingRunClearsTheDetectorsMessage()
@@ -102,7 +102,7 @@ void TestBerechnung::passingRunClearsTheDetectorsMessage()
     SignalLog log(&kegel);
 
     // Pushed across the centre line, then put back before the tick.
-    detektor *at = kegel.detektoren().at(0);
+    detektor *at = kegel.detectors().at(0);
     at->setPos(50, 0);
     place(kegel, c.centres(), c.side);
     QVERIFY(waitUntilIdle(kegel));
@@ -110,9 +110,9 @@ void TestBerechnung::passingRunClearsTheDetectorsMessage()
     const QList<QRectF> rects = c.areas();
     const QStringList expected =
         QStringList{
-            SignalLog::entry(QStringLiteral("fehler"), Catalogue::outOfRangeMessage(0, false))}
+            SignalLog::line(QStringLiteral("fehler"), Catalogue::outOfRangeMessage(0, false))}
         + tickEntries(rects, c.shares, c.joint, c.k, c.verdict);
-    QCOMPARE(log.entries, expected);
+    QCOMPARE(log.lines(), expected);
 }
 
 void TestBerechnung::burstOfMovesRunsOneComputation()
@@ -122,7 +122,7 @@ void TestBerechnung::burstOfMovesRunsOneComputation()
     QVERIFY(waitUntilIdle(kegel));
     SignalLog log(&kegel);
 
-    const QList<detektor *> d = kegel.detektoren();
+    const QList<detektor *> d = kegel.detectors();
     for (int step = 0; step < 25; ++step) {
         for (int i = 0; i < 4; ++i)
             d[i]->setPos(d[i]->pos() + QPointF(0.5, i % 2 ? -0.25 : 0.25));
@@ -135,7 +135,7 @@ void TestBerechnung::burstOfMovesRunsOneComputation()
     QTest::qWait(120);
 
     const QList<QRectF> rects = c.areas();
-    QCOMPARE(log.entries, tickEntries(rects, c.shares, c.joint, c.k, c.verdict));
+    QCOMPARE(log.lines(), tickEntries(rects, c.shares, c.joint, c.k, c.verdict));
 }
 
 void TestBerechnung::viewSendsTheUnitsResult_data()
@@ -176,7 +176,7 @@ void TestBerechnung::viewSendsTheUnitsResult()
     if (r.jointComputed())
         joint = QStringList{Kegel::prozent(r.p00), Kegel::prozent(r.p01), Kegel::prozent(r.p10),
                             Kegel::prozent(r.p11)};
-    QCOMPARE(log.entries, tickEntries(rects, shares, joint, Kegel::prozent(r.k), r.verdict));
+    QCOMPARE(log.lines(), tickEntries(rects, shares, joint, Kegel::prozent(r.k), r.verdict));
 
     if (!moveTo.isEmpty()) {
         // Rounding alone separates the totals here; the user still gets a K-factor.

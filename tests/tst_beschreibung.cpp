@@ -116,7 +116,7 @@ void TestBeschreibung::mainWindowTakesNoInputWhileOpen()
     QTRY_VERIFY(!kegel->tickScheduled());
     const auto positions = [kegel] {
         QList<QPointF> list;
-        for (const detektor *d : kegel->detektoren())
+        for (const detektor *d : kegel->detectors())
             list << d->pos();
         return list;
     };

@@ -54,7 +54,7 @@ void TestDetektor::rangeRule()
 
     Kegel kegel;
     QVERIFY(waitUntilIdle(kegel));
-    detektor *d = kegel.detektoren().at(index);
+    detektor *d = kegel.detectors().at(index);
     d->setGroesse(side, side);
     QSignalSpy fehler(&kegel, &Kegel::fehler);
 
@@ -82,7 +82,7 @@ void TestDetektor::sizeChangeAloneRunsNoCheck()
 {
     Kegel kegel;
     QVERIFY(waitUntilIdle(kegel));
-    detektor *d = kegel.detektoren().at(0);
+    detektor *d = kegel.detectors().at(0);
     d->setPos(-15, 0);
     QVERIFY(waitUntilIdle(kegel));
 
@@ -103,7 +103,7 @@ void TestDetektor::uebernehmenReportsWhetherItMoved()
 {
     Kegel kegel;
     QVERIFY(waitUntilIdle(kegel));
-    detektor *d = kegel.detektoren().at(3);
+    detektor *d = kegel.detectors().at(3);
     QVERIFY(!d->uebernehmen());
 
     d->setPos(-40, 25);
@@ -117,7 +117,7 @@ void TestDetektor::itemFollowsItsSize()
 {
     Kegel kegel;
     QVERIFY(waitUntilIdle(kegel));
-    detektor *d = kegel.detektoren().at(1);
+    detektor *d = kegel.detectors().at(1);
     d->setPos(-100, 20);
     d->setGroesse(25, 25);
     QCOMPARE(d->sceneBoundingRect(), QRectF(-112.5, 7.5, 25, 25));

@@ -138,7 +138,8 @@ void TestErgebnis::errorRunEmptiesJointAndKOnly()
     resultsPanel.fehler(QString());
     for (int i = 0; i < 6; ++i)
         send(resultsPanel, partSlots[i], parts[i]);
-    resultsPanel.fehler(QStringLiteral("Skalierunsfaktor bei Bob außerhalb des zulässigen Bereiches"));
+    resultsPanel.fehler(
+        QStringLiteral("Skalierunsfaktor bei Bob außerhalb des zulässigen Bereiches"));
     for (const char *slot : shared)
         send(resultsPanel, slot, QString());
 
@@ -166,7 +167,7 @@ void TestErgebnis::agreeingPairsInTheFirstColumn()
 
     // Each label names the box beside it, for the keyboard and for screen readers.
     for (const auto &[row, column, text] : {std::tuple{0, 0, "0-0"}, std::tuple{0, 2, "0-1"},
-                                              std::tuple{1, 0, "1-1"}, std::tuple{1, 2, "1-0"}}) {
+                                            std::tuple{1, 0, "1-1"}, std::tuple{1, 2, "1-0"}}) {
         auto *label = qobject_cast<QLabel *>(cell(row, column));
         QVERIFY(label);
         QCOMPARE(label->text(), QString::fromLatin1(text));

@@ -23,7 +23,7 @@ private:
     static QList<QPointF> positions(const Kegel &kegel)
     {
         QList<QPointF> list;
-        for (const detektor *d : kegel.detektoren())
+        for (const detektor *d : kegel.detectors())
             list << d->pos();
         return list;
     }
@@ -61,7 +61,7 @@ void TestKegel::startPlacement()
     QSignalSpy posbr(&kegel, &Kegel::posbr);
     QVERIFY(kegel.tickScheduled());
 
-    const QList<detektor *> d = kegel.detektoren();
+    const QList<detektor *> d = kegel.detectors();
     for (int i = 0; i < 4; ++i) {
         const QPointF end(i < 2 ? -200 : 200, 0);
         QVERIFY(qAbs(d[i]->pos().x() - end.x()) < 1);
@@ -117,8 +117,8 @@ void TestKegel::burstOfMovesGivesOneTick()
     for (auto signal : {&Kegel::posat, &Kegel::posar, &Kegel::posbt, &Kegel::posbr})
         spies << std::make_shared<QSignalSpy>(&kegel, signal);
 
-    detektor *at = kegel.detektoren().at(0);
-    detektor *bt = kegel.detektoren().at(2);
+    detektor *at = kegel.detectors().at(0);
+    detektor *bt = kegel.detectors().at(2);
     for (int step = 0; step < 20; ++step) {
         at->setPos(-150 + step, 10);
         bt->setPos(150 - step, -10);
@@ -145,7 +145,7 @@ void TestKegel::idleWithoutChange()
     QCOMPARE(fehler.count(), 0);
 
     // Moving a detector onto the place it has sends no change and schedules nothing.
-    detektor *ar = kegel.detektoren().at(1);
+    detektor *ar = kegel.detectors().at(1);
     ar->setPos(ar->pos());
     QVERIFY(!kegel.tickScheduled());
 }
@@ -154,8 +154,8 @@ void TestKegel::panelInputWhilePendingIsDropped()
 {
     Kegel kegel;
     QVERIFY(waitUntilIdle(kegel));
-    detektor *at = kegel.detektoren().at(0);
-    detektor *br = kegel.detektoren().at(3);
+    detektor *at = kegel.detectors().at(0);
+    detektor *br = kegel.detectors().at(3);
     br->setPos(190, 5);
     QVERIFY(kegel.tickScheduled());
 
@@ -191,7 +191,7 @@ void TestKegel::panelInputMovesAndResizes()
 
     Kegel kegel;
     QVERIFY(waitUntilIdle(kegel));
-    detektor *d = kegel.detektoren().at(index);
+    detektor *d = kegel.detectors().at(index);
     if (input.isNull()) {
         // The panel sending what the detector already has still schedules a tick.
         input = QRectF(d->pos(), d->areaSize());
@@ -250,7 +250,7 @@ void TestKegel::largerSizeOnTheSameCentreIsPushedBack()
 
     Kegel kegel;
     QVERIFY(waitUntilIdle(kegel));
-    detektor *d = kegel.detektoren().at(index);
+    detektor *d = kegel.detectors().at(index);
     d->setPos(centre);
     QVERIFY(waitUntilIdle(kegel));
     QCOMPARE(d->pos(), centre);
@@ -334,7 +334,7 @@ void TestKegel::mouseDrag()
     QVERIFY(waitUntilIdle(kegel));
 
     // Put the detector somewhere no other one lies, on a whole pixel.
-    detektor *d = kegel.detektoren().at(index);
+    detektor *d = kegel.detectors().at(index);
     const QPointF start(d->pos().x(), index % 2 == 0 ? 100 : -100);
     d->setPos(kegel.mapToScene(kegel.mapFromScene(start)));
     QVERIFY(waitUntilIdle(kegel));

@@ -58,7 +58,7 @@ private:
     QStringList toolTips() const
     {
         QStringList list;
-        for (const detektor *d : kegel()->detektoren())
+        for (const detektor *d : kegel()->detectors())
             list << d->toolTip();
         return list;
     }
@@ -90,7 +90,7 @@ private:
     }
     void placeDetectors(const QList<QPointF> &centres)
     {
-        const QList<detektor *> d = kegel()->detektoren();
+        const QList<detektor *> d = kegel()->detectors();
         for (int i = 0; i < 4; ++i)
             d[i]->setPos(centres[i]);
         QTRY_VERIFY(!kegel()->tickScheduled());
@@ -319,7 +319,7 @@ void TestLanguage::rangeTextUsesTheCurrentLabel()
     }
     QTRY_VERIFY(!kegel()->tickScheduled());
     QSignalSpy fehler(kegel(), &Kegel::fehler);
-    kegel()->detektoren()[which]->setPos(position);
+    kegel()->detectors()[which]->setPos(position);
     QVERIFY(!fehler.isEmpty());
     QCOMPARE(fehler.first().first().toString(), message);
 }
@@ -332,7 +332,7 @@ void TestLanguage::shownValuesKeepTheirLanguage()
         QSKIP("the main window shows no value boxes");
 
     // A range message in the error box, then switches back and forth before the next tick.
-    kegel()->detektoren()[0]->setPos(50, 7);
+    kegel()->detectors()[0]->setPos(50, 7);
     const QStringList before = boxContents();
     QVERIFY(before.join(QLatin1Char('\n')).contains(QLatin1String("is out of range")));
     trigger("actionDeutsch");

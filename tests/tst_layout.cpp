@@ -26,9 +26,9 @@ int textRoom(const QLineEdit *field)
     QStyleOptionFrame option;
     option.initFrom(field);
     option.rect = field->rect();
-    option.lineWidth = field->hasFrame()
-                           ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field)
-                           : 0;
+    option.lineWidth = field->hasFrame() ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth,
+                                                                       &option, field)
+                                         : 0;
     option.state |= QStyle::State_Sunken;
     if (field->isReadOnly())
         option.state |= QStyle::State_ReadOnly;
@@ -63,9 +63,9 @@ QStringList cutTexts(const QWidget *sidePanel, const QWidget *resultsPanel)
         const int needed = w->fontMetrics().horizontalAdvance(text) + 1;
         if (needed > room)
             problems << QStringLiteral("%1 \"%2\": %3 > %4")
-                          .arg(w->objectName(), text)
-                          .arg(needed)
-                          .arg(room);
+                            .arg(w->objectName(), text)
+                            .arg(needed)
+                            .arg(room);
     };
     for (const QString &name :
          QStringList{"at", "ar", "atar", "bt", "br", "btbr", "nn", "ne", "en", "ee", "k"}) {
@@ -87,25 +87,25 @@ QStringList cutTexts(const QWidget *sidePanel, const QWidget *resultsPanel)
             if (label->width() < label->sizeHint().width()
                 || label->height() < label->minimumSizeHint().height())
                 problems << QStringLiteral("%1 \"%2\": %3x%4 < %5x%6")
-                              .arg(label->objectName(), label->text())
-                              .arg(label->width())
-                              .arg(label->height())
-                              .arg(label->sizeHint().width())
-                              .arg(label->minimumSizeHint().height());
+                                .arg(label->objectName(), label->text())
+                                .arg(label->width())
+                                .arg(label->height())
+                                .arg(label->sizeHint().width())
+                                .arg(label->minimumSizeHint().height());
         }
         // A group box's minimum size hint covers its title as well as its contents.
         for (const QGroupBox *group : panel->findChildren<QGroupBox *>()) {
             if (group->width() < group->minimumSizeHint().width())
                 problems << QStringLiteral("%1 \"%2\": %3 < %4")
-                              .arg(group->objectName(), group->title())
-                              .arg(group->width())
-                              .arg(group->minimumSizeHint().width());
+                                .arg(group->objectName(), group->title())
+                                .arg(group->width())
+                                .arg(group->minimumSizeHint().width());
             // Nothing in a box is pushed past its edges.
             for (const QWidget *child :
                  group->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
                 if (!group->rect().contains(child->geometry()))
                     problems << QStringLiteral("%1 sticks out of %2")
-                                  .arg(child->objectName(), group->objectName());
+                                    .arg(child->objectName(), group->objectName());
             }
         }
     }
@@ -164,7 +164,9 @@ void TestLayout::threeWidgetsTileTheCentralArea()
     QVERIFY(column);
     auto *row = qobject_cast<QBoxLayout *>(column->itemAt(0)->layout());
     QVERIFY(row);
-    const auto inner = [&] { return centralArea->rect().marginsRemoved(column->contentsMargins()); };
+    const auto inner = [&] {
+        return centralArea->rect().marginsRemoved(column->contentsMargins());
+    };
     QTRY_COMPARE(resultsPanel->geometry().bottom(), inner().bottom());
     // Never smaller than the cone view's minimum and the results strip need together; with
     // the default style that is a little more than 600 pixels high.
@@ -243,13 +245,14 @@ void TestLayout::viewTextsReachTheirBoxes()
         return resultsPanel->findChild<QPlainTextEdit *>(name)->toPlainText();
     };
     const QStringList all{"at", "ar", "atar", "bt", "br", "btbr",
-                           "nn", "ne", "en",   "ee", "k",  "fehler"};
+                          "nn", "ne", "en",   "ee", "k",  "fehler"};
     QMap<QString, QString> before;
     for (const QString &name : all)
         before[name] = text(name);
 
     const QString newText = QStringLiteral("12.34%");
-    QVERIFY(QMetaObject::invokeMethod(window.findChild<Kegel *>(), signal.constData(), Q_ARG(QString, newText)));
+    QVERIFY(QMetaObject::invokeMethod(window.findChild<Kegel *>(), signal.constData(),
+                                      Q_ARG(QString, newText)));
     QCOMPARE(text(boxName), newText);
     for (const QString &name : all) {
         if (name != boxName)
@@ -290,7 +293,8 @@ void TestLayout::longestTextsFitInBothLanguages()
     QTRY_COMPARE(legendBox->title(), legendTitle);
 
     QStringList problems;
-    QTRY_VERIFY2((problems = cutTexts(sidePanel, resultsPanel)).isEmpty(), qPrintable(problems.join(u'\n')));
+    QTRY_VERIFY2((problems = cutTexts(sidePanel, resultsPanel)).isEmpty(),
+                 qPrintable(problems.join(u'\n')));
 
     // The window is too short for the side panel: it scrolls up and down, never sideways.
     auto *scrollArea = sidePanel->findChild<QScrollArea *>(QStringLiteral("scrollArea"));
@@ -315,7 +319,8 @@ void TestLayout::resultRowsGetTheirHeight()
     window.showNormal();
     QTRY_COMPARE(window.size(), QSize(800, 600));
     QWidget *strip = window.findChild<ergebnis *>();
-    auto *legendBox = window.findChild<legende *>()->findChild<QGroupBox *>(QStringLiteral("groupBox_4"));
+    auto *legendBox =
+        window.findChild<legende *>()->findChild<QGroupBox *>(QStringLiteral("groupBox_4"));
     QTRY_COMPARE(legendBox->title(), QStringLiteral("Legend"));
     for (const QString &name : actions)
         window.findChild<QAction *>(name)->trigger();

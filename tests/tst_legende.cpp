@@ -1,3 +1,6 @@
+#include "idle.h"
+#include "signallog.h"
+
 #include "app/mainwindow.h"
 #include "panels/legende.h"
 #include "view/detektor.h"
@@ -13,54 +16,38 @@
 #include <cmath>
 
 namespace {
-/// Records every rectangle the panel sends, with the detector's code. As the connections' context
-/// it is disconnected when it goes, even if the panel sends later (closing the window moves the
-/// focus out of a field).
-class Mitschrift : public QObject
+QLineEdit *field(const legende *sidePanel, const QString &name)
 {
-public:
-    explicit Mitschrift(legende *panel)
-    {
-        connect(panel, &legende::atnpos, this, [this](QRectF r) { liste << qMakePair("at", r); });
-        connect(panel, &legende::arnpos, this, [this](QRectF r) { liste << qMakePair("ar", r); });
-        connect(panel, &legende::btnpos, this, [this](QRectF r) { liste << qMakePair("bt", r); });
-        connect(panel, &legende::brnpos, this, [this](QRectF r) { liste << qMakePair("br", r); });
-    }
-    QList<QPair<QString, QRectF>> liste;
-};
-
-QLineEdit *feld(const legende *panel, const QString &name)
-{
-    return panel->findChild<QLineEdit *>(name);
+    return sidePanel->findChild<QLineEdit *>(name);
 }
 
-QComboBox *box(const legende *panel, const QString &name)
+QComboBox *box(const legende *sidePanel, const QString &name)
 {
-    return panel->findChild<QComboBox *>(name);
+    return sidePanel->findChild<QComboBox *>(name);
 }
 
-int detektorIndex(const QString &code)
+int detectorIndex(const QString &code)
 {
     return QStringList{"at", "ar", "bt", "br"}.indexOf(code);
 }
 
-// What the panel reads from a field that shows the panel's own number text.
-double wert(const QLineEdit *feld)
+// What the sidePanel reads from a field that shows the sidePanel's own number text.
+double shownValue(const QLineEdit *field)
 {
-    return feld->text().toDouble();
+    return field->text().toDouble();
 }
 
-void ersetzeText(QLineEdit *feld, const QString &text)
+void replaceText(QLineEdit *field, const QString &text)
 {
-    feld->selectAll();
-    QTest::keyClick(feld, Qt::Key_Backspace);
-    QTest::keyClicks(feld, text);
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, text);
 }
 
-// The panel's own text colour is what an unmarked field shows.
-bool isMarked(const QLineEdit *field, const QWidget *panel)
+// The sidePanel's own text colour is what an unmarked field shows.
+bool isMarked(const QLineEdit *field, const QWidget *sidePanel)
 {
-    return field->palette().color(QPalette::Text) != panel->palette().color(QPalette::Text);
+    return field->palette().color(QPalette::Text) != sidePanel->palette().color(QPalette::Text);
 }
 
 // Contrast ratio as the web's accessibility guidelines define it; 4.5 is their minimum for text.
@@ -94,11 +81,7 @@ class TestLegende : public QObject
     Q_OBJECT
 
 private:
-    static void warteAufTick(const MainWindow &window)
-    {
-        QTRY_VERIFY(!window.findChild<Kegel *>()->tickScheduled());
-    }
-    static void aktiviere(MainWindow &window)
+    static void activate(MainWindow &window)
     {
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -148,114 +131,114 @@ void TestLegende::cleanup()
 void TestLegende::numberText_data()
 {
     QTest::addColumn<QLocale>("locale");
-    QTest::addColumn<double>("mitte");
+    QTest::addColumn<double>("centre");
     QTest::addColumn<QString>("text");
 
     const QLocale c = QLocale::c();
-    const QLocale deutsch(QLocale::German, QLocale::Germany);
+    const QLocale german(QLocale::German, QLocale::Germany);
     QTest::newRow("-200") << c << -200.0 << "-200";
     QTest::newRow("12.5") << c << 12.5 << "12.5";
     QTest::newRow("-187.3456789") << c << -187.3456789 << "-187.346";
     QTest::newRow("0.1") << c << 0.1 << "0.1";
     QTest::newRow("1e6") << c << 1e6 << "1e+06";
-    QTest::newRow("12.5 German") << deutsch << 12.5 << "12.5";
-    QTest::newRow("-187.3456789 German") << deutsch << -187.3456789 << "-187.346";
-    QTest::newRow("1e6 German") << deutsch << 1e6 << "1e+06";
+    QTest::newRow("12.5 German") << german << 12.5 << "12.5";
+    QTest::newRow("-187.3456789 German") << german << -187.3456789 << "-187.346";
+    QTest::newRow("1e6 German") << german << 1e6 << "1e+06";
 }
 
 void TestLegende::numberText()
 {
     QFETCH(QLocale, locale);
-    QFETCH(double, mitte);
+    QFETCH(double, centre);
     QFETCH(QString, text);
 
     QLocale::setDefault(locale);
-    legende panel;
-    // The view reports the top-left corner; the panel shows the centre.
-    panel.btpos(QRectF(mitte - 15, -215, 30, 30));
-    QCOMPARE(feld(&panel, "btx")->text(), text);
-    QCOMPARE(feld(&panel, "bty")->text(), QStringLiteral("-200"));
-    QCOMPARE(box(&panel, "bts")->currentText(), QStringLiteral("30x30"));
+    legende sidePanel;
+    // The view reports the top-left corner; the sidePanel shows the centre.
+    sidePanel.btpos(QRectF(centre - 15, -215, 30, 30));
+    QCOMPARE(field(&sidePanel, "btx")->text(), text);
+    QCOMPARE(field(&sidePanel, "bty")->text(), QStringLiteral("-200"));
+    QCOMPARE(box(&sidePanel, "bts")->currentText(), QStringLiteral("30x30"));
 }
 
 void TestLegende::nothingSentBeforeFirstTick()
 {
     MainWindow window;
     Kegel *kegel = window.findChild<Kegel *>();
-    legende *panel = window.findChild<legende *>();
-    Mitschrift gesendet(panel);
+    legende *sidePanel = window.findChild<legende *>();
+    SignalLog sent(sidePanel);
     QVERIFY(kegel->tickScheduled());
 
     for (const QString &code : QStringList{"at", "ar", "bt", "br"}) {
-        QVERIFY(feld(panel, code + "x")->text().isEmpty());
-        QVERIFY(feld(panel, code + "y")->text().isEmpty());
-        QCOMPARE(box(panel, code + "s")->currentText(), QStringLiteral("20x20"));
+        QVERIFY(field(sidePanel, code + "x")->text().isEmpty());
+        QVERIFY(field(sidePanel, code + "y")->text().isEmpty());
+        QCOMPARE(box(sidePanel, code + "s")->currentText(), QStringLiteral("20x20"));
     }
 
-    QTest::keyClicks(feld(panel, "atx"), "-150");
-    QTest::keyClick(feld(panel, "atx"), Qt::Key_Return);
-    QTest::keyClicks(feld(panel, "bry"), "12");
-    QTest::keyClick(feld(panel, "bry"), Qt::Key_Enter);
-    QTest::keyClick(box(panel, "ars"), Qt::Key_End);
-    QCOMPARE(box(panel, "ars")->currentText(), QStringLiteral("40x40"));
-    QVERIFY(gesendet.liste.isEmpty());
+    QTest::keyClicks(field(sidePanel, "atx"), "-150");
+    QTest::keyClick(field(sidePanel, "atx"), Qt::Key_Return);
+    QTest::keyClicks(field(sidePanel, "bry"), "12");
+    QTest::keyClick(field(sidePanel, "bry"), Qt::Key_Enter);
+    QTest::keyClick(box(sidePanel, "ars"), Qt::Key_End);
+    QCOMPARE(box(sidePanel, "ars")->currentText(), QStringLiteral("40x40"));
+    QVERIFY(sent.entries.isEmpty());
     QVERIFY2(kegel->tickScheduled(), "the first tick ran too early for this test");
 
-    warteAufTick(window);
-    const QList<detektor *> detektoren = kegel->detektoren();
+    QVERIFY(waitUntilIdle(*window.findChild<Kegel *>()));
+    const QList<detektor *> detectors = kegel->detectors();
     const QStringList codes{"at", "ar", "bt", "br"};
     for (int i = 0; i < 4; ++i) {
-        const QPointF mitte = detektoren[i]->pos();
-        QCOMPARE(feld(panel, codes[i] + "x")->text(), QString::number(mitte.x()));
-        QCOMPARE(feld(panel, codes[i] + "y")->text(), QString::number(mitte.y()));
-        QCOMPARE(box(panel, codes[i] + "s")->currentText(), QStringLiteral("30x30"));
+        const QPointF centre = detectors[i]->pos();
+        QCOMPARE(field(sidePanel, codes[i] + "x")->text(), QString::number(centre.x()));
+        QCOMPARE(field(sidePanel, codes[i] + "y")->text(), QString::number(centre.y()));
+        QCOMPARE(box(sidePanel, codes[i] + "s")->currentText(), QStringLiteral("30x30"));
     }
-    QVERIFY(gesendet.liste.isEmpty());
+    QVERIFY(sent.entries.isEmpty());
 }
 
 void TestLegende::typedCentreMakesTheRoundTrip_data()
 {
     QTest::addColumn<QLocale>("locale");
-    QTest::addColumn<QString>("getippt");
+    QTest::addColumn<QString>("typedText");
 
-    const QLocale deutsch(QLocale::German, QLocale::Germany);
+    const QLocale german(QLocale::German, QLocale::Germany);
     QTest::newRow("C locale") << QLocale::c() << "-150.25";
-    QTest::newRow("German, comma") << deutsch << "-150,25";
-    QTest::newRow("German, point") << deutsch << "-150.25";
+    QTest::newRow("German, comma") << german << "-150,25";
+    QTest::newRow("German, point") << german << "-150.25";
 }
 
 void TestLegende::typedCentreMakesTheRoundTrip()
 {
     QFETCH(QLocale, locale);
-    QFETCH(QString, getippt);
+    QFETCH(QString, typedText);
 
     QLocale::setDefault(locale);
     MainWindow window;
-    warteAufTick(window);
-    legende *panel = window.findChild<legende *>();
-    QLineEdit *atx = feld(panel, "atx");
-    QLineEdit *aty = feld(panel, "aty");
-    const double y = wert(aty);
+    QVERIFY(waitUntilIdle(*window.findChild<Kegel *>()));
+    legende *sidePanel = window.findChild<legende *>();
+    QLineEdit *atx = field(sidePanel, "atx");
+    QLineEdit *aty = field(sidePanel, "aty");
+    const double y = shownValue(aty);
 
-    Mitschrift gesendet(panel);
-    ersetzeText(atx, getippt);
-    QCOMPARE(atx->text(), getippt);
+    SignalLog sent(sidePanel);
+    replaceText(atx, typedText);
+    QCOMPARE(atx->text(), typedText);
     QTest::keyClick(atx, Qt::Key_Return);
-    QCOMPARE(gesendet.liste.size(), 1);
-    QCOMPARE(gesendet.liste[0].first, QStringLiteral("at"));
-    QCOMPARE(gesendet.liste[0].second, QRectF(-150.25, y, 30, 30));
+    QCOMPARE(sent.entries.size(), 1);
+    QCOMPARE(sent.entries[0].name, QStringLiteral("atnpos"));
+    QCOMPARE(sent.entries[0].value.toRectF(), QRectF(-150.25, y, 30, 30));
 
-    warteAufTick(window);
+    QVERIFY(waitUntilIdle(*window.findChild<Kegel *>()));
     QCOMPARE(atx->text(), QStringLiteral("-150.25"));
     QCOMPARE(aty->text(), QString::number(y));
-    QCOMPARE(window.findChild<Kegel *>()->detektoren().at(0)->pos(), QPointF(-150.25, y));
-    QCOMPARE(gesendet.liste.size(), 1);
+    QCOMPARE(window.findChild<Kegel *>()->detectors().at(0)->pos(), QPointF(-150.25, y));
+    QCOMPARE(sent.entries.size(), 1);
 }
 
 void TestLegende::unacceptableInputSendsNothing_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("getippt");
+    QTest::addColumn<bool>("typedText");
 
     QTest::newRow("1500") << "1500" << true;
     QTest::newRow("1000.5") << "1000.5" << true;
@@ -269,19 +252,19 @@ void TestLegende::unacceptableInputSendsNothing_data()
 void TestLegende::unacceptableInputSendsNothing()
 {
     QFETCH(QString, text);
-    QFETCH(bool, getippt);
+    QFETCH(bool, typedText);
 
     MainWindow window;
-    warteAufTick(window);
-    aktiviere(window);
-    legende *panel = window.findChild<legende *>();
-    QLineEdit *btx = feld(panel, "btx");
+    QVERIFY(waitUntilIdle(*window.findChild<Kegel *>()));
+    activate(window);
+    legende *sidePanel = window.findChild<legende *>();
+    QLineEdit *btx = field(sidePanel, "btx");
     btx->setFocus();
     QVERIFY(btx->hasFocus());
 
-    Mitschrift gesendet(panel);
-    if (getippt)
-        ersetzeText(btx, text);
+    SignalLog sent(sidePanel);
+    if (typedText)
+        replaceText(btx, text);
     else
         btx->setText(text);
     QCOMPARE(btx->text(), text);
@@ -289,7 +272,7 @@ void TestLegende::unacceptableInputSendsNothing()
     QTest::keyClick(btx, Qt::Key_Return);
     QTest::keyClick(btx, Qt::Key_Tab);
     QVERIFY(!btx->hasFocus());
-    QVERIFY(gesendet.liste.isEmpty());
+    QVERIFY(sent.entries.isEmpty());
     QCOMPARE(btx->text(), text);
     QVERIFY(!window.findChild<Kegel *>()->tickScheduled());
 }
@@ -297,38 +280,38 @@ void TestLegende::unacceptableInputSendsNothing()
 void TestLegende::fifthDecimalCannotBeTyped_data()
 {
     QTest::addColumn<QLocale>("locale");
-    QTest::addColumn<QString>("getippt");
+    QTest::addColumn<QString>("typedText");
     QTest::addColumn<QString>("text");
 
-    const QLocale deutsch(QLocale::German, QLocale::Germany);
+    const QLocale german(QLocale::German, QLocale::Germany);
     QTest::newRow("C locale") << QLocale::c() << "-150.12345"
                               << "-150.1234";
-    QTest::newRow("German, comma") << deutsch << "-150,12345"
+    QTest::newRow("German, comma") << german << "-150,12345"
                                    << "-150,1234";
-    QTest::newRow("German, point") << deutsch << "0.00001"
+    QTest::newRow("German, point") << german << "0.00001"
                                    << "0.0000";
 }
 
 void TestLegende::fifthDecimalCannotBeTyped()
 {
     QFETCH(QLocale, locale);
-    QFETCH(QString, getippt);
+    QFETCH(QString, typedText);
     QFETCH(QString, text);
 
     QLocale::setDefault(locale);
-    legende panel;
-    QTest::keyClicks(feld(&panel, "ary"), getippt);
-    QCOMPARE(feld(&panel, "ary")->text(), text);
+    legende sidePanel;
+    QTest::keyClicks(field(&sidePanel, "ary"), typedText);
+    QCOMPARE(field(&sidePanel, "ary")->text(), text);
 }
 
 void TestLegende::leavingAFieldSendsOnce_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("getippt");
-    QTest::addColumn<bool>("mitReturn");
-    QTest::addColumn<bool>("perKlick");
-    QTest::addColumn<int>("runden");
-    QTest::addColumn<int>("sendungen");
+    QTest::addColumn<QString>("typedText");
+    QTest::addColumn<bool>("withReturn");
+    QTest::addColumn<bool>("byClick");
+    QTest::addColumn<int>("rounds");
+    QTest::addColumn<int>("sends");
 
     // clang-format off
     QTest::newRow("X unchanged")             << "atx" << ""     << false << false << 1 << 1;
@@ -343,32 +326,33 @@ void TestLegende::leavingAFieldSendsOnce_data()
 void TestLegende::leavingAFieldSendsOnce()
 {
     QFETCH(QString, name);
-    QFETCH(QString, getippt);
-    QFETCH(bool, mitReturn);
-    QFETCH(bool, perKlick);
-    QFETCH(int, runden);
-    QFETCH(int, sendungen);
+    QFETCH(QString, typedText);
+    QFETCH(bool, withReturn);
+    QFETCH(bool, byClick);
+    QFETCH(int, rounds);
+    QFETCH(int, sends);
 
     MainWindow window;
-    warteAufTick(window);
-    aktiviere(window);
-    legende *panel = window.findChild<legende *>();
+    QVERIFY(waitUntilIdle(*window.findChild<Kegel *>()));
+    activate(window);
+    legende *sidePanel = window.findChild<legende *>();
     const QString code = name.left(2);
-    QLineEdit *x = feld(panel, code + "x");
-    QLineEdit *y = feld(panel, code + "y");
-    QLineEdit *f = feld(panel, name);
+    QLineEdit *x = field(sidePanel, code + "x");
+    QLineEdit *y = field(sidePanel, code + "y");
+    QLineEdit *f = field(sidePanel, name);
 
-    Mitschrift gesendet(panel);
-    for (int runde = 0; runde < runden; ++runde) {
+    SignalLog sent(sidePanel);
+    for (int round = 0; round < rounds; ++round) {
         f->setFocus();
         QVERIFY(f->hasFocus());
-        if (!getippt.isEmpty())
-            ersetzeText(f, getippt);
-        if (mitReturn)
+        if (!typedText.isEmpty())
+            replaceText(f, typedText);
+        if (withReturn)
             QTest::keyClick(f, Qt::Key_Return);
-        if (perKlick) {
+        if (byClick) {
             // Into a corner of the cone view, far from the detectors.
-            QTest::mouseClick(window.findChild<Kegel *>()->viewport(), Qt::LeftButton, {}, QPoint(3, 3));
+            QTest::mouseClick(window.findChild<Kegel *>()->viewport(), Qt::LeftButton, {},
+                              QPoint(3, 3));
             QVERIFY(window.findChild<Kegel *>()->hasFocus());
         } else {
             QTest::keyClick(f, Qt::Key_Tab);
@@ -376,54 +360,54 @@ void TestLegende::leavingAFieldSendsOnce()
         QVERIFY(!f->hasFocus());
     }
 
-    QCOMPARE(gesendet.liste.size(), sendungen);
-    for (const auto &[detektor, rechteck] : gesendet.liste) {
-        QCOMPARE(detektor, code);
-        QCOMPARE(rechteck, QRectF(wert(x), wert(y), 30, 30));
+    QCOMPARE(sent.entries.size(), sends);
+    for (const SignalLog::Entry &entry : sent.entries) {
+        QCOMPARE(entry.name, code + QStringLiteral("npos"));
+        QCOMPARE(entry.value.toRectF(), QRectF(shownValue(x), shownValue(y), 30, 30));
     }
 }
 
 void TestLegende::sizeChoiceSendsCentreAndSize()
 {
     MainWindow window;
-    warteAufTick(window);
-    legende *panel = window.findChild<legende *>();
-    QLineEdit *brx = feld(panel, "brx");
-    QLineEdit *bry = feld(panel, "bry");
-    const QPointF mitte(wert(brx), wert(bry));
+    QVERIFY(waitUntilIdle(*window.findChild<Kegel *>()));
+    legende *sidePanel = window.findChild<legende *>();
+    QLineEdit *brx = field(sidePanel, "brx");
+    QLineEdit *bry = field(sidePanel, "bry");
+    const QPointF centre(shownValue(brx), shownValue(bry));
 
-    Mitschrift gesendet(panel);
-    QTest::keyClick(box(panel, "brs"), Qt::Key_End);
-    QCOMPARE(gesendet.liste.size(), 1);
-    QCOMPARE(gesendet.liste[0].first, QStringLiteral("br"));
-    QCOMPARE(gesendet.liste[0].second, QRectF(mitte, QSizeF(40, 40)));
+    SignalLog sent(sidePanel);
+    QTest::keyClick(box(sidePanel, "brs"), Qt::Key_End);
+    QCOMPARE(sent.entries.size(), 1);
+    QCOMPARE(sent.entries[0].name, QStringLiteral("brnpos"));
+    QCOMPARE(sent.entries[0].value.toRectF(), QRectF(centre, QSizeF(40, 40)));
 
-    warteAufTick(window);
-    const detektor *br = window.findChild<Kegel *>()->detektoren().at(3);
+    QVERIFY(waitUntilIdle(*window.findChild<Kegel *>()));
+    const detektor *br = window.findChild<Kegel *>()->detectors().at(3);
     QCOMPARE(br->areaSize(), QSizeF(40, 40));
-    QCOMPARE(br->pos(), mitte);
-    QCOMPARE(box(panel, "brs")->currentText(), QStringLiteral("40x40"));
-    QCOMPARE(brx->text(), QString::number(mitte.x()));
-    QCOMPARE(gesendet.liste.size(), 1);
+    QCOMPARE(br->pos(), centre);
+    QCOMPARE(box(sidePanel, "brs")->currentText(), QStringLiteral("40x40"));
+    QCOMPARE(brx->text(), QString::number(centre.x()));
+    QCOMPARE(sent.entries.size(), 1);
 }
 
 void TestLegende::emptyFieldSendsZero()
 {
     MainWindow window;
-    warteAufTick(window);
-    legende *panel = window.findChild<legende *>();
-    const double y = wert(feld(panel, "aty"));
+    QVERIFY(waitUntilIdle(*window.findChild<Kegel *>()));
+    legende *sidePanel = window.findChild<legende *>();
+    const double y = shownValue(field(sidePanel, "aty"));
 
-    Mitschrift gesendet(panel);
-    feld(panel, "atx")->clear();
-    QTest::keyClick(box(panel, "ats"), Qt::Key_Up);
-    QCOMPARE(gesendet.liste.size(), 1);
-    QCOMPARE(gesendet.liste[0].second, QRectF(0, y, 25, 25));
+    SignalLog sent(sidePanel);
+    field(sidePanel, "atx")->clear();
+    QTest::keyClick(box(sidePanel, "ats"), Qt::Key_Up);
+    QCOMPARE(sent.entries.size(), 1);
+    QCOMPARE(sent.entries[0].value.toRectF(), QRectF(0, y, 25, 25));
 }
 
 void TestLegende::unknownSizeLeavesBoxEmpty_data()
 {
-    QTest::addColumn<QSizeF>("groesse");
+    QTest::addColumn<QSizeF>("areaSize");
 
     QTest::newRow("22x22") << QSizeF(22, 22);
     QTest::newRow("30x40") << QSizeF(30, 40);
@@ -432,27 +416,27 @@ void TestLegende::unknownSizeLeavesBoxEmpty_data()
 
 void TestLegende::unknownSizeLeavesBoxEmpty()
 {
-    QFETCH(QSizeF, groesse);
+    QFETCH(QSizeF, areaSize);
 
-    legende panel;
-    panel.atpos(QRectF(QPointF(-130, -20), groesse));
-    QComboBox *ats = box(&panel, "ats");
+    legende sidePanel;
+    sidePanel.atpos(QRectF(QPointF(-130, -20), areaSize));
+    QComboBox *ats = box(&sidePanel, "ats");
     QCOMPARE(ats->currentIndex(), -1);
     QVERIFY(ats->currentText().isEmpty());
 
-    Mitschrift gesendet(&panel);
-    QLineEdit *atx = feld(&panel, "atx");
-    ersetzeText(atx, "-100");
+    SignalLog sent(&sidePanel);
+    QLineEdit *atx = field(&sidePanel, "atx");
+    replaceText(atx, "-100");
     QTest::keyClick(atx, Qt::Key_Return);
-    QCOMPARE(gesendet.liste.size(), 1);
-    QCOMPARE(gesendet.liste[0].second, QRectF(-100, -20 + groesse.height() / 2, 30, 30));
+    QCOMPARE(sent.entries.size(), 1);
+    QCOMPARE(sent.entries[0].value.toRectF(), QRectF(-100, -20 + areaSize.height() / 2, 30, 30));
 }
 
 void TestLegende::centreAcrossTheLineIsPushedBack_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("getippt");
-    QTest::addColumn<QString>("korrigiert");
+    QTest::addColumn<QString>("typedText");
+    QTest::addColumn<QString>("corrected");
 
     QTest::newRow("Alice right of the line") << "atx"
                                              << "10"
@@ -468,50 +452,50 @@ void TestLegende::centreAcrossTheLineIsPushedBack_data()
 void TestLegende::centreAcrossTheLineIsPushedBack()
 {
     QFETCH(QString, name);
-    QFETCH(QString, getippt);
-    QFETCH(QString, korrigiert);
+    QFETCH(QString, typedText);
+    QFETCH(QString, corrected);
 
     MainWindow window;
-    warteAufTick(window);
-    legende *panel = window.findChild<legende *>();
-    QLineEdit *f = feld(panel, name);
-    const detektor *d = window.findChild<Kegel *>()->detektoren().at(detektorIndex(name.left(2)));
+    QVERIFY(waitUntilIdle(*window.findChild<Kegel *>()));
+    legende *sidePanel = window.findChild<legende *>();
+    QLineEdit *f = field(sidePanel, name);
+    const detektor *d = window.findChild<Kegel *>()->detectors().at(detectorIndex(name.left(2)));
     auto *fehler = window.findChild<QPlainTextEdit *>(QStringLiteral("fehler"));
     QVERIFY(fehler);
 
-    ersetzeText(f, getippt);
+    replaceText(f, typedText);
     QTest::keyClick(f, Qt::Key_Return);
-    // The panel changes nothing when it sends; the view's report corrects it.
-    QCOMPARE(f->text(), getippt);
+    // The sidePanel changes nothing when it sends; the view's report corrects it.
+    QCOMPARE(f->text(), typedText);
     QCOMPARE(fehler->toPlainText(),
              QObject::tr("%1 außerhalb des erlaubten Bereiches").arg(d->toolTip()));
 
-    warteAufTick(window);
-    QCOMPARE(f->text(), korrigiert);
-    QCOMPARE(QString::number(d->pos().x()), korrigiert);
+    QVERIFY(waitUntilIdle(*window.findChild<Kegel *>()));
+    QCOMPARE(f->text(), corrected);
+    QCOMPARE(QString::number(d->pos().x()), corrected);
 }
 
 void TestLegende::reportsAreNotSentBack()
 {
     MainWindow window;
-    warteAufTick(window);
+    QVERIFY(waitUntilIdle(*window.findChild<Kegel *>()));
     Kegel *kegel = window.findChild<Kegel *>();
-    legende *panel = window.findChild<legende *>();
-    Mitschrift gesendet(panel);
+    legende *sidePanel = window.findChild<legende *>();
+    SignalLog sent(sidePanel);
 
     // A new size from elsewhere changes the box's entry; the guard keeps it from going back.
     kegel->nposat(QRectF(-100, 20, 40, 40));
-    warteAufTick(window);
-    QCOMPARE(feld(panel, "atx")->text(), QStringLiteral("-100"));
-    QCOMPARE(feld(panel, "aty")->text(), QStringLiteral("20"));
-    QCOMPARE(box(panel, "ats")->currentText(), QStringLiteral("40x40"));
+    QVERIFY(waitUntilIdle(*window.findChild<Kegel *>()));
+    QCOMPARE(field(sidePanel, "atx")->text(), QStringLiteral("-100"));
+    QCOMPARE(field(sidePanel, "aty")->text(), QStringLiteral("20"));
+    QCOMPARE(box(sidePanel, "ats")->currentText(), QStringLiteral("40x40"));
 
     // As a mouse drag does.
-    kegel->detektoren().at(2)->setPos(123.5, -45.25);
-    warteAufTick(window);
-    QCOMPARE(feld(panel, "btx")->text(), QStringLiteral("123.5"));
-    QCOMPARE(feld(panel, "bty")->text(), QStringLiteral("-45.25"));
-    QVERIFY(gesendet.liste.isEmpty());
+    kegel->detectors().at(2)->setPos(123.5, -45.25);
+    QVERIFY(waitUntilIdle(*window.findChild<Kegel *>()));
+    QCOMPARE(field(sidePanel, "btx")->text(), QStringLiteral("123.5"));
+    QCOMPARE(field(sidePanel, "bty")->text(), QStringLiteral("-45.25"));
+    QVERIFY(sent.entries.isEmpty());
 }
 
 void TestLegende::swatchesShowTheDetectorColours_data()
@@ -530,38 +514,38 @@ void TestLegende::swatchesShowTheDetectorColours()
     QFETCH(QString, name);
     QFETCH(QColor, farbe);
 
-    legende panel;
-    panel.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&panel));
-    auto *swatch = panel.findChild<QGraphicsView *>(name);
+    legende sidePanel;
+    sidePanel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&sidePanel));
+    auto *swatch = sidePanel.findChild<QGraphicsView *>(name);
     QVERIFY(swatch);
     QCOMPARE(swatch->size(), QSize(20, 20));
-    const QImage bild = swatch->viewport()->grab().toImage();
-    const QColor mitte = bild.pixelColor(bild.rect().center());
+    const QImage image = swatch->viewport()->grab().toImage();
+    const QColor centre = image.pixelColor(image.rect().center());
     // Alpha 200 lets a little of the background through.
-    const auto nah = [](int ist, int soll) { return qAbs(ist - soll) < 60; };
-    QVERIFY2(nah(mitte.red(), farbe.red()) && nah(mitte.green(), farbe.green())
-                 && nah(mitte.blue(), farbe.blue()),
-             qPrintable(mitte.name()));
+    const auto close = [](int actual, int wanted) { return qAbs(actual - wanted) < 60; };
+    QVERIFY2(close(centre.red(), farbe.red()) && close(centre.green(), farbe.green())
+                 && close(centre.blue(), farbe.blue()),
+             qPrintable(centre.name()));
 }
 
 // Screen readers name each field by its label ("X" in the group "Alice Transmittiert").
 void TestLegende::labelsNameTheirFields()
 {
-    legende panel;
-    const QList<QPair<QString, QString>> erwartet{{"x", "X"}, {"y", "Y"}, {"s", "Größe"}};
+    legende sidePanel;
+    const QList<QPair<QString, QString>> expected{{"x", "X"}, {"y", "Y"}, {"s", "Größe"}};
     for (const QString &code : QStringList{"at", "ar", "bt", "br"}) {
-        for (const auto &[endung, name] : erwartet) {
-            auto *widget = panel.findChild<QWidget *>(code + endung);
+        for (const auto &[suffix, name] : expected) {
+            auto *widget = sidePanel.findChild<QWidget *>(code + suffix);
             QVERIFY(widget);
-            QAccessibleInterface *zugang = QAccessible::queryAccessibleInterface(widget);
-            QVERIFY(zugang);
-            const auto beschriftungen = zugang->relations(QAccessible::Label);
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+            QVERIFY(accessible);
+            const auto labels = accessible->relations(QAccessible::Label);
             // Besides its label, Qt names the enclosing group boxes.
-            QStringList namen;
-            for (const auto &beschriftung : beschriftungen)
-                namen << beschriftung.first->text(QAccessible::Name);
-            QVERIFY2(namen.contains(name), qPrintable(namen.join(QLatin1Char('|'))));
+            QStringList names;
+            for (const auto &labelled : labels)
+                names << labelled.first->text(QAccessible::Name);
+            QVERIFY2(names.contains(name), qPrintable(names.join(QLatin1Char('|'))));
         }
     }
 }
@@ -612,42 +596,42 @@ void TestLegende::tickKeepsWhatTabSelected()
     QFETCH(QStringList, shown);
 
     MainWindow window;
-    warteAufTick(window);
-    aktiviere(window);
+    QVERIFY(waitUntilIdle(*window.findChild<Kegel *>()));
+    activate(window);
     Kegel *kegel = window.findChild<Kegel *>();
-    legende *panel = window.findChild<legende *>();
+    legende *sidePanel = window.findChild<legende *>();
     kegel->nposat(QRectF(-120, 33, 30, 30));
-    warteAufTick(window);
+    QVERIFY(waitUntilIdle(*window.findChild<Kegel *>()));
 
-    QLineEdit *f = feld(panel, start);
+    QLineEdit *f = field(sidePanel, start);
     QTest::mouseClick(f, Qt::LeftButton);
     QVERIFY(f->hasFocus());
     if (!typedFirst.isEmpty())
-        ersetzeText(f, typedFirst);
+        replaceText(f, typedFirst);
 
-    Mitschrift log(panel);
+    SignalLog log(sidePanel);
     if (backwards)
         QTest::keyClick(f, Qt::Key_Backtab, Qt::ShiftModifier);
     else
         QTest::keyClick(f, Qt::Key_Tab);
-    auto *next = panel->findChild<QWidget *>(target);
+    auto *next = sidePanel->findChild<QWidget *>(target);
     QVERIFY(next->hasFocus());
     // Leaving the field sent its detector, so a tick follows.
-    QCOMPARE(log.liste.size(), 1);
+    QCOMPARE(log.entries.size(), 1);
     QVERIFY(kegel->tickScheduled());
-    warteAufTick(window);
+    QVERIFY(waitUntilIdle(*window.findChild<Kegel *>()));
     QCOMPARE(f->text(), afterTick);
 
     QTest::keyClicks(next, typed);
     if (auto *lineEdit = qobject_cast<QLineEdit *>(next))
         QCOMPARE(lineEdit->text(), typed);
     QTest::keyClick(next, Qt::Key_Return);
-    QCOMPARE(log.liste.size(), 2);
-    QCOMPARE(log.liste.last().second, sent);
+    QCOMPARE(log.entries.size(), 2);
+    QCOMPARE(log.entries.last().value.toRectF(), sent);
 
-    warteAufTick(window);
-    QCOMPARE((QStringList{feld(panel, "atx")->text(), feld(panel, "aty")->text(),
-                          box(panel, "ats")->currentText()}),
+    QVERIFY(waitUntilIdle(*window.findChild<Kegel *>()));
+    QCOMPARE((QStringList{field(sidePanel, "atx")->text(), field(sidePanel, "aty")->text(),
+                          box(sidePanel, "ats")->currentText()}),
              shown);
 }
 
@@ -660,7 +644,7 @@ void TestLegende::refusedTextIsNotSentByItsNeighbour_data()
     QTest::addColumn<QString>("neighbourText");
     QTest::addColumn<QRectF>("sent");
 
-    // Bob transmitted sits at X 120, Y 1.234567, which the panel shows rounded as "1.23457".
+    // Bob transmitted sits at X 120, Y 1.234567, which the sidePanel shows rounded as "1.23457".
     // An empty neighbour text means a size choice.
     QTest::newRow("X out of range, Return in Y") << "btx"
                                                  << "1500.5" << true << "bty"
@@ -693,37 +677,37 @@ void TestLegende::refusedTextIsNotSentByItsNeighbour()
     QFETCH(QRectF, sent);
 
     MainWindow window;
-    warteAufTick(window);
+    QVERIFY(waitUntilIdle(*window.findChild<Kegel *>()));
     Kegel *kegel = window.findChild<Kegel *>();
-    legende *panel = window.findChild<legende *>();
+    legende *sidePanel = window.findChild<legende *>();
     kegel->nposbt(QRectF(120, 1.234567, 30, 30));
-    warteAufTick(window);
-    QCOMPARE(feld(panel, "bty")->text(), QStringLiteral("1.23457"));
+    QVERIFY(waitUntilIdle(*window.findChild<Kegel *>()));
+    QCOMPARE(field(sidePanel, "bty")->text(), QStringLiteral("1.23457"));
 
-    QLineEdit *f = feld(panel, name);
+    QLineEdit *f = field(sidePanel, name);
     if (typed)
-        ersetzeText(f, text);
+        replaceText(f, text);
     else
         f->setText(text);
     QCOMPARE(f->text(), text);
     QVERIFY(!f->hasAcceptableInput());
 
-    Mitschrift log(panel);
+    SignalLog log(sidePanel);
     if (neighbourText.isEmpty()) {
-        QTest::keyClick(box(panel, neighbour), Qt::Key_End);
+        QTest::keyClick(box(sidePanel, neighbour), Qt::Key_End);
     } else {
-        ersetzeText(feld(panel, neighbour), neighbourText);
-        QTest::keyClick(feld(panel, neighbour), Qt::Key_Return);
+        replaceText(field(sidePanel, neighbour), neighbourText);
+        QTest::keyClick(field(sidePanel, neighbour), Qt::Key_Return);
     }
-    QCOMPARE(log.liste.size(), 1);
-    QCOMPARE(log.liste[0].second, sent);
+    QCOMPARE(log.entries.size(), 1);
+    QCOMPARE(log.entries[0].value.toRectF(), sent);
 
     // The report replaces the refused text with where the detector is.
-    warteAufTick(window);
-    const detektor *bt = kegel->detektoren().at(2);
+    QVERIFY(waitUntilIdle(*window.findChild<Kegel *>()));
+    const detektor *bt = kegel->detectors().at(2);
     QCOMPARE(bt->pos(), sent.topLeft());
-    QCOMPARE(feld(panel, "btx")->text(), QString::number(sent.x()));
-    QCOMPARE(feld(panel, "bty")->text(), QString::number(sent.y()));
+    QCOMPARE(field(sidePanel, "btx")->text(), QString::number(sent.x()));
+    QCOMPARE(field(sidePanel, "bty")->text(), QString::number(sent.y()));
 }
 
 void TestLegende::refusedTextIsMarked_data()
@@ -745,52 +729,52 @@ void TestLegende::refusedTextIsMarked()
     QFETCH(QString, typed);
     QFETCH(bool, refused);
 
-    legende panel;
-    panel.atpos(QRectF(-135, 18, 30, 30));
-    QLineEdit *atx = feld(&panel, "atx");
-    QVERIFY(!isMarked(atx, &panel));
+    legende sidePanel;
+    sidePanel.atpos(QRectF(-135, 18, 30, 30));
+    QLineEdit *atx = field(&sidePanel, "atx");
+    QVERIFY(!isMarked(atx, &sidePanel));
 
-    Mitschrift log(&panel);
-    ersetzeText(atx, typed);
+    SignalLog log(&sidePanel);
+    replaceText(atx, typed);
     QCOMPARE(atx->text(), typed);
-    QCOMPARE(isMarked(atx, &panel), refused);
+    QCOMPARE(isMarked(atx, &sidePanel), refused);
     if (refused) {
         // Nothing else changes: Return still sends nothing.
         QTest::keyClick(atx, Qt::Key_Return);
-        QVERIFY(log.liste.isEmpty());
-        QVERIFY(isMarked(atx, &panel));
+        QVERIFY(log.entries.isEmpty());
+        QVERIFY(isMarked(atx, &sidePanel));
         // Back to acceptable text, the mark goes.
-        ersetzeText(atx, QStringLiteral("-12"));
-        QVERIFY(!isMarked(atx, &panel));
-        ersetzeText(atx, typed);
-        QVERIFY(isMarked(atx, &panel));
+        replaceText(atx, QStringLiteral("-12"));
+        QVERIFY(!isMarked(atx, &sidePanel));
+        replaceText(atx, typed);
+        QVERIFY(isMarked(atx, &sidePanel));
     }
 
     // An update that replaces the text takes the mark away.
-    panel.atpos(QRectF(-115, 18, 30, 30));
+    sidePanel.atpos(QRectF(-115, 18, 30, 30));
     QCOMPARE(atx->text(), QStringLiteral("-100"));
-    QVERIFY(!isMarked(atx, &panel));
+    QVERIFY(!isMarked(atx, &sidePanel));
 }
 
-// The panel's own rounded text is no error until the user tries to send it.
+// The sidePanel's own rounded text is no error until the user tries to send it.
 void TestLegende::returnOnRefusedShownTextMarksIt()
 {
-    legende panel;
-    panel.btpos(QRectF(105, 1.234567 - 15, 30, 30));
-    QLineEdit *bty = feld(&panel, "bty");
+    legende sidePanel;
+    sidePanel.btpos(QRectF(105, 1.234567 - 15, 30, 30));
+    QLineEdit *bty = field(&sidePanel, "bty");
     QCOMPARE(bty->text(), QStringLiteral("1.23457"));
-    QVERIFY(!isMarked(bty, &panel));
+    QVERIFY(!isMarked(bty, &sidePanel));
 
-    Mitschrift log(&panel);
+    SignalLog log(&sidePanel);
     QTest::keyClick(bty, Qt::Key_Return);
-    QVERIFY(log.liste.isEmpty());
-    QVERIFY(isMarked(bty, &panel));
+    QVERIFY(log.entries.isEmpty());
+    QVERIFY(isMarked(bty, &sidePanel));
 
     QTest::keyClick(bty, Qt::Key_Backspace);
     QCOMPARE(bty->text(), QStringLiteral("1.2345"));
-    QVERIFY(!isMarked(bty, &panel));
+    QVERIFY(!isMarked(bty, &sidePanel));
     QTest::keyClick(bty, Qt::Key_Return);
-    QCOMPARE(log.liste.size(), 1);
+    QCOMPARE(log.entries.size(), 1);
 }
 
 void TestLegende::markReadsInLightAndDarkSchemes_data()
@@ -810,14 +794,14 @@ void TestLegende::markReadsInLightAndDarkSchemes()
     QFETCH(bool, darkAfter);
 
     QWidget window;
-    auto *panel = new legende(&window);
+    auto *sidePanel = new legende(&window);
     const QPalette light = window.palette();
     if (darkBefore)
         window.setPalette(darkScheme());
-    panel->arpos(QRectF(-135, 18, 30, 30));
-    QLineEdit *arx = feld(panel, "arx");
-    ersetzeText(arx, QStringLiteral("1500"));
-    QVERIFY(isMarked(arx, panel));
+    sidePanel->arpos(QRectF(-135, 18, 30, 30));
+    QLineEdit *arx = field(sidePanel, "arx");
+    replaceText(arx, QStringLiteral("1500"));
+    QVERIFY(isMarked(arx, sidePanel));
     window.setPalette(darkAfter ? darkScheme() : light);
 
     const QColor text = arx->palette().color(QPalette::Text);
@@ -858,20 +842,20 @@ void TestLegende::commaIsADecimalSeparatorInEveryLocale()
     QFETCH(double, value);
 
     QLocale::setDefault(locale);
-    legende panel;
-    panel.btpos(QRectF(105, 5, 30, 30));
-    QLineEdit *bty = feld(&panel, "bty");
-    Mitschrift log(&panel);
+    legende sidePanel;
+    sidePanel.btpos(QRectF(105, 5, 30, 30));
+    QLineEdit *bty = field(&sidePanel, "bty");
+    SignalLog log(&sidePanel);
     // Key by key: no keystroke may be refused on the way.
-    ersetzeText(bty, typed);
+    replaceText(bty, typed);
     QCOMPARE(bty->text(), typed);
-    QVERIFY(!isMarked(bty, &panel));
+    QVERIFY(!isMarked(bty, &sidePanel));
     QTest::keyClick(bty, Qt::Key_Return);
-    QCOMPARE(log.liste.size(), 1);
-    QCOMPARE(log.liste[0].second, QRectF(120, value, 30, 30));
+    QCOMPARE(log.entries.size(), 1);
+    QCOMPARE(log.entries[0].value.toRectF(), QRectF(120, value, 30, 30));
 
-    // What the panel shows keeps its point.
-    panel.btpos(QRectF(105, value - 15, 30, 30));
+    // What the sidePanel shows keeps its point.
+    sidePanel.btpos(QRectF(105, value - 15, 30, 30));
     QCOMPARE(bty->text(), QString::number(value));
 }
 

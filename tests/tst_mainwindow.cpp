@@ -49,7 +49,7 @@ void TestMainWindow::firstTickRunsOnceTheLoopStarts()
     QTRY_COMPARE(posat.count(), 1);
     QCOMPARE(posbr.count(), 1);
 
-    const QList<detektor *> d = kegel->detektoren();
+    const QList<detektor *> d = kegel->detectors();
     for (int i = 0; i < 4; ++i) {
         QVERIFY(qAbs(d[i]->pos().x() - (i < 2 ? -200 : 200)) < 1);
         QVERIFY(qAbs(d[i]->pos().y()) < 1);

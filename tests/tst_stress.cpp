@@ -102,7 +102,7 @@ void TestStress::randomUserSession()
 
 void TestStress::act()
 {
-    const QList<detektor *> detectors = kegel->detektoren();
+    const QList<detektor *> detectors = kegel->detectors();
     static const char *const codes[] = {"at", "ar", "bt", "br"};
     const int which = random.bounded(4);
     QWidget *viewport = kegel->viewport();
@@ -191,7 +191,7 @@ void TestStress::act()
 
 void TestStress::checkInvariants()
 {
-    const QList<detektor *> detectors = kegel->detektoren();
+    const QList<detektor *> detectors = kegel->detectors();
     static const char *const codes[] = {"at", "ar", "bt", "br"};
     for (int i = 0; i < 4; ++i) {
         const QRectF area = detectors[i]->sceneBoundingRect();

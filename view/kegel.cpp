@@ -45,7 +45,7 @@ Kegel::Kegel(QWidget *parent) : QGraphicsView(parent)
     // The moves already schedule the first tick; it runs once the event loop does.
     zufallsposition();
 
-    for (detektor *d : detektoren())
+    for (detektor *d : detectors())
         cone->addItem(d);
 
     scale(startScale, startScale);
@@ -53,7 +53,7 @@ Kegel::Kegel(QWidget *parent) : QGraphicsView(parent)
     ausstehend = false;
 }
 
-QList<detektor *> Kegel::detektoren() const
+QList<detektor *> Kegel::detectors() const
 {
     return {at, ar, bt, br};
 }
@@ -78,7 +78,7 @@ void Kegel::scheduleTick()
 
 void Kegel::zufallsposition()
 {
-    for (detektor *d : detektoren()) {
+    for (detektor *d : detectors()) {
         const qreal centreX = d == at || d == ar ? -ringRadius : ringRadius;
         const double d1 = RandomSource::fraction();
         const double d2 = RandomSource::fraction();

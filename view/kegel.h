@@ -36,7 +36,7 @@ public:
     static QString prozent(double v);
 
     /// at, ar, bt, br, in this order.
-    QList<detektor *> detektoren() const;
+    QList<detektor *> detectors() const;
     bool tickScheduled() const { return timerId != 0; }
 
 Q_SIGNALS:

@@ -180,7 +180,8 @@ QString KFactorCalculation::message(Verdict verdict)
     case Verdict::Ok:
         break;
     case Verdict::AreasDiffer:
-        return QCoreApplication::translate("Kegel", "Überdeckungs Flächen sind unterschiedlich groß");
+        return QCoreApplication::translate("Kegel",
+                                           "Überdeckungs Flächen sind unterschiedlich groß");
     case Verdict::AliceNoOverlap:
         return QCoreApplication::translate(
             "Kegel", "Strahlteilerverhältnis bei Alice nicht einstellbar (Kein Überlapp)");
