@@ -130,12 +130,12 @@ void ergebnis::changeEvent(QEvent *e)
 void ergebnis::fitToFont()
 {
     TextFit::forgetSizeHints(ui->scrollAreaWidgetContents);
-    const QStringList prozent{QStringLiteral("-100.00%")};
-    for (QLineEdit *feld : {ui->at, ui->atar, ui->ar, ui->bt, ui->btbr, ui->br})
-        TextFit::fitLineEdit(feld, prozent, 60, 60);
-    for (QLineEdit *feld : {ui->nn, ui->ne, ui->ee, ui->en})
-        TextFit::fitLineEdit(feld, prozent, 0, 60);
-    TextFit::fitLineEdit(ui->k, prozent, 70, 70);
+    const QStringList widest{QStringLiteral("-100.00%")};
+    for (QLineEdit *field : {ui->at, ui->atar, ui->ar, ui->bt, ui->btbr, ui->br})
+        TextFit::fitLineEdit(field, widest, 60, 60);
+    for (QLineEdit *field : {ui->nn, ui->ne, ui->ee, ui->en})
+        TextFit::fitLineEdit(field, widest, 0, 60);
+    TextFit::fitLineEdit(ui->k, widest, 70, 70);
 
     // The boxes keep their height, since the strip's is fixed; the rows fit by tighter spacing.
     fitRows(ui->groupBox_2, ui->verticalLayout, ui->formLayout);

@@ -14,37 +14,37 @@ void forgetSizeHints(QWidget *panel)
 {
     for (QLayout *layout : panel->findChildren<QLayout *>())
         layout->invalidate();
-    for (QGroupBox *kasten : panel->findChildren<QGroupBox *>())
-        kasten->updateGeometry();
+    for (QGroupBox *group : panel->findChildren<QGroupBox *>())
+        group->updateGeometry();
 }
 
-int lineEditWidth(const QLineEdit *feld, const QStringList &texte)
+int lineEditWidth(const QLineEdit *field, const QStringList &texts)
 {
-    const QFontMetrics fm = feld->fontMetrics();
+    const QFontMetrics fm = field->fontMetrics();
     int text = 0;
-    for (const QString &t : texte)
+    for (const QString &t : texts)
         text = qMax(text, fm.horizontalAdvance(t));
 
     // The same sum QLineEdit makes for its own size hint: two free pixels on either side and the
     // text margins; one pixel more for the cursor after the last character, or the edit scrolls.
-    const QMargins raender = feld->textMargins();
-    const QSize innen(text + 1 + 2 * 2 + raender.left() + raender.right(), fm.height());
+    const QMargins margins = field->textMargins();
+    const QSize inner(text + 1 + 2 * 2 + margins.left() + margins.right(), fm.height());
     QStyleOptionFrame option;
-    option.initFrom(feld);
-    option.lineWidth = feld->hasFrame()
-                           ? feld->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, feld)
-                           : 0;
-    return feld->style()->sizeFromContents(QStyle::CT_LineEdit, &option, innen, feld).width();
+    option.initFrom(field);
+    option.lineWidth = field->hasFrame() ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth,
+                                                                       &option, field)
+                                         : 0;
+    return field->style()->sizeFromContents(QStyle::CT_LineEdit, &option, inner, field).width();
 }
 
-void fitLineEdit(QLineEdit *feld, const QStringList &texte, int minBreite, int maxBreite)
+void fitLineEdit(QLineEdit *field, const QStringList &texts, int minWidth, int maxWidth)
 {
-    const int noetig = lineEditWidth(feld, texte);
-    feld->setMinimumWidth(qMax(minBreite, noetig));
-    feld->setMaximumWidth(qMax(maxBreite, noetig));
+    const int needed = lineEditWidth(field, texts);
+    field->setMinimumWidth(qMax(minWidth, needed));
+    field->setMaximumWidth(qMax(maxWidth, needed));
 }
 
-void fitComboBox(QComboBox *box, int breite)
+void fitComboBox(QComboBox *box, int width)
 {
     // The widest entry, a free pixel either side of it, and whatever the style adds around the
     // text for the frame and the arrow. The box's own size hint asks for a good deal more.
@@ -56,17 +56,17 @@ void fitComboBox(QComboBox *box, int breite)
     option.initFrom(box);
     option.editable = box->isEditable();
     option.frame = box->hasFrame();
-    const QSize innen(text + 2, fm.height());
-    const int noetig =
-        box->style()->sizeFromContents(QStyle::CT_ComboBox, &option, innen, box).width();
-    box->setFixedWidth(qMax(breite, noetig));
+    const QSize inner(text + 2, fm.height());
+    const int needed =
+        box->style()->sizeFromContents(QStyle::CT_ComboBox, &option, inner, box).width();
+    box->setFixedWidth(qMax(width, needed));
 }
 
-void fitBoxWidth(QWidget *w, int minBreite, int maxBreite)
+void fitBoxWidth(QWidget *w, int minWidth, int maxWidth)
 {
-    const int noetig = w->minimumSizeHint().width();
-    w->setMinimumWidth(qMax(minBreite, noetig));
-    w->setMaximumWidth(qMax(maxBreite, noetig));
+    const int needed = w->minimumSizeHint().width();
+    w->setMinimumWidth(qMax(minWidth, needed));
+    w->setMaximumWidth(qMax(maxWidth, needed));
 }
 
 } // namespace TextFit

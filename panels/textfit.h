@@ -15,16 +15,16 @@ namespace TextFit {
 void forgetSizeHints(QWidget *panel);
 
 /// The width at which the line edit shows the widest of the texts whole, with room for the cursor.
-int lineEditWidth(const QLineEdit *feld, const QStringList &texte);
+int lineEditWidth(const QLineEdit *field, const QStringList &texts);
 
 /// Gives the line edit the form's minimum and maximum width, each raised to what the texts need.
-void fitLineEdit(QLineEdit *feld, const QStringList &texte, int minBreite, int maxBreite);
+void fitLineEdit(QLineEdit *field, const QStringList &texts, int minWidth, int maxWidth);
 
 /// Gives the combo box the form's fixed width, raised to what its widest entry needs.
-void fitComboBox(QComboBox *box, int breite);
+void fitComboBox(QComboBox *box, int width);
 
 /// Gives the widget the form's minimum and maximum width, each raised to its minimum size hint
 /// (for a group box that covers both its title and its contents).
-void fitBoxWidth(QWidget *w, int minBreite, int maxBreite);
+void fitBoxWidth(QWidget *w, int minWidth, int maxWidth);
 
 } // namespace TextFit
