@@ -89,15 +89,19 @@ PlacementReader::Status PlacementReader::fail(const QString &what)
     return Status::BadInput;
 }
 
+PlacementReader::Status PlacementReader::streamError()
+{
+    problem = QString::fromLocal8Bit(std::strerror(errno ? errno : EIO));
+    return Status::ReadError;
+}
+
 PlacementReader::Status PlacementReader::readHeader()
 {
     std::string_view line;
     do {
         if (!nextLine(line)) {
-            if (std::ferror(stream)) {
-                problem = QString::fromLocal8Bit(std::strerror(errno ? errno : EIO));
-                return Status::ReadError;
-            }
+            if (std::ferror(stream))
+                return streamError();
             return fail(QStringLiteral("empty; expected a header line such as "
                                        "at_x,at_y,at_side,ar_x,…,br_side"));
         }
@@ -141,10 +145,8 @@ PlacementReader::Status PlacementReader::next(Placement &placement)
     std::string_view line;
     do {
         if (!nextLine(line)) {
-            if (std::ferror(stream)) {
-                problem = QString::fromLocal8Bit(std::strerror(errno ? errno : EIO));
-                return Status::ReadError;
-            }
+            if (std::ferror(stream))
+                return streamError();
             return Status::End;
         }
     } while (trimmed(line).empty());

@@ -35,6 +35,8 @@ public:
 private:
     bool nextLine(std::string_view &line);
     Status fail(const QString &what);
+    /// The stream could not be read; the system's reason becomes the error.
+    Status streamError();
 
     std::FILE *stream;
     std::vector<char> buffer;
