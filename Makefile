@@ -1,7 +1,7 @@
 # The commands of the README: `make run`, `make test` and `make bench`. Each installs what is
 # missing on a Debian 12 machine, configures and builds into build/, then starts the program, runs
 # the tests or runs the benchmarks. `make package` builds the Debian package, `make package-check`
-# checks it, and `make screenshot` renews docs/screenshot.png.
+# checks it, `make screenshot` renews docs/screenshot.png and `make plot` the README's plot.
 
 # The Debian packages the project needs to build, package and run; the tests and the benchmarks
 # add theirs. These lists are the only place that names them.
@@ -31,7 +31,7 @@ SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 # The application id is set once, in CMakeLists.txt.
 APP_ID := $(shell sed -n 's/^set(KFAKTOR_APP_ID \(.*\))$$/\1/p' CMakeLists.txt)
 
-.PHONY: all deps screenshot-deps configure build run test test-sanitize package package-check screenshot bench clean
+.PHONY: all deps screenshot-deps configure build run test test-sanitize package package-check screenshot plot bench clean
 
 all: build
 
@@ -90,7 +90,6 @@ clean:
 	rm -rf $(BUILD_DIR)
 
 # Renews the README's plot, drawn by kfaktor-calc from the current build.
-.PHONY: plot
 plot: build
 	./$(BUILD_DIR)/calc/kfaktor-calc --sweep bt.x=90:110:0.05 \
 		at=-100,0 ar=-100,20 bt=100,0 br=100,-20 --plot docs/kfaktor-calc-sweep.png
