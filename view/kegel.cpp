@@ -177,8 +177,7 @@ void Kegel::applyPanelInput(detektor *d, const QRectF &input)
     // A larger area on the same centre can reach across the centre line: check it here too.
     if (staysPut)
         d->applySideRule();
-    if (timerId == 0)
-        scheduleTick();
+    aktualisieren();
 }
 
 void Kegel::timerEvent(QTimerEvent *)
