@@ -238,7 +238,7 @@ void TestLegende::typedCentreMakesTheRoundTrip()
 void TestLegende::unacceptableInputSendsNothing_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("typedText");
+    QTest::addColumn<bool>("byKeys");
 
     QTest::newRow("1500") << "1500" << true;
     QTest::newRow("1000.5") << "1000.5" << true;
@@ -252,7 +252,7 @@ void TestLegende::unacceptableInputSendsNothing_data()
 void TestLegende::unacceptableInputSendsNothing()
 {
     QFETCH(QString, text);
-    QFETCH(bool, typedText);
+    QFETCH(bool, byKeys);
 
     MainWindow window;
     QVERIFY(waitUntilIdle(*window.findChild<Kegel *>()));
@@ -263,7 +263,7 @@ void TestLegende::unacceptableInputSendsNothing()
     QVERIFY(btx->hasFocus());
 
     SignalLog sent(sidePanel);
-    if (typedText)
+    if (byKeys)
         replaceText(btx, text);
     else
         btx->setText(text);
