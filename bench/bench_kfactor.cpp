@@ -1,6 +1,6 @@
+#include "core/kfactorcalculation.h"
 #include "view/detektor.h"
 #include "view/kegel.h"
-#include "view/kfactorcalculation.h"
 
 #include <QApplication>
 #include <QImage>

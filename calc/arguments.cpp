@@ -41,7 +41,7 @@ bool readDetector(const QString &value, Detector &detector, QString &error)
         return false;
     }
     static const char *const names[] = {"x", "y", "side"};
-    double values[3] = {0, 0, Placement::defaultSide};
+    double values[3] = {0, 0, defaultDetectorSide};
     for (qsizetype i = 0; i < parts.size(); ++i) {
         const QByteArray bytes = parts[i].toUtf8();
         switch (NumberText::parse(std::string_view(bytes.constData(), bytes.size()), values[i])) {

@@ -4,8 +4,6 @@
 
 #include <QCoreApplication>
 
-#include <limits>
-
 // Reasons up to KOutOfRange are the computation's verdicts, converted by value.
 static_assert(int(Outcome::KOutOfRange) == int(KFactorCalculation::Verdict::KOutOfRange));
 static_assert(int(Outcome::AreasDiffer) == int(KFactorCalculation::Verdict::AreasDiffer));
@@ -16,9 +14,6 @@ Outcome Outcome::of(const Placement &placement)
     Outcome outcome;
     const int outside = placement.firstOutOfRange();
     if (outside >= 0) {
-        constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-        outcome.result = {nan, nan, nan, nan, nan, nan, nan, nan, nan,
-                          nan, nan, nan, nan, nan, nan, nan, nan, KFactorCalculation::Verdict::Ok};
         outcome.reason = static_cast<Reason>(AtOutOfRange + outside);
         return outcome;
     }

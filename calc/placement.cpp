@@ -1,6 +1,6 @@
 #include "calc/placement.h"
 
-#include "view/detectorarea.h"
+#include "core/detectorarea.h"
 
 #include <QCoreApplication>
 
@@ -46,8 +46,7 @@ int Placement::firstOutOfRange() const
     // The same test the desktop program applies before it pushes a detector back.
     for (int i = 0; i < Count; ++i) {
         const Detector &d = detectors[i];
-        const bool alice = i == At || i == Ar;
-        if (alice ? d.x + d.side / 2 > 0 : d.x - d.side / 2 < 0)
+        if (reachesAcross(i == At || i == Ar ? Half::Alice : Half::Bob, d.x, d.side))
             return i;
     }
     return -1;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/detectorarea.h"
+
 #include <QRectF>
 #include <QString>
 
@@ -10,7 +12,7 @@ struct Detector
 {
     double x = 0;
     double y = 0;
-    double side = 30;
+    double side = defaultDetectorSide;
 };
 
 /// The four detectors at, ar, bt and br, in this order everywhere: arguments, columns and the
@@ -19,9 +21,6 @@ class Placement
 {
 public:
     enum Index { At, Ar, Bt, Br, Count };
-
-    /// The side the desktop program starts with; used wherever a side is left out.
-    static constexpr double defaultSide = 30;
 
     std::array<Detector, Count> detectors;
 

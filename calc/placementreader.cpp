@@ -153,7 +153,7 @@ PlacementReader::Status PlacementReader::next(Placement &placement)
     ++rowNumber;
 
     for (Detector &d : placement.detectors)
-        d = Detector{0, 0, Placement::defaultSide};
+        d = Detector{0, 0, defaultDetectorSide};
     texts.fill(std::string_view());
     const auto where = [this](int field) {
         return QStringLiteral("row %1 (line %2), column %3")

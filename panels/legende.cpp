@@ -1,10 +1,10 @@
 #include "panels/legende.h"
 #include "ui_legende.h"
 
+#include "core/detectorarea.h"
 #include "panels/fieldcommitter.h"
 #include "panels/lenientdoublevalidator.h"
 #include "panels/textfit.h"
-#include "view/detectorarea.h"
 #include "view/farben.h"
 
 #include <QEvent>
@@ -14,10 +14,6 @@
 #include <array>
 
 namespace {
-// Side lengths of the size boxes' entries, by index.
-constexpr std::array<qreal, 5> sideLengths{20, 25, 30, 35, 40};
-// What a detector gets when its size box shows no entry.
-constexpr qreal defaultSide = 30;
 
 // printf's "%g": six significant digits and a point, whatever the user's locale.
 QString numberText(double value)
@@ -140,8 +136,8 @@ QString legende::groessenText(qreal breite, qreal hoehe)
 QRectF legende::typedInput(const QLineEdit *x, const QLineEdit *y, const QComboBox *sizeBox) const
 {
     const int index = sizeBox->currentIndex();
-    const qreal side =
-        index >= 0 && index < int(sideLengths.size()) ? sideLengths[index] : defaultSide;
+    const qreal side = index >= 0 && index < int(detectorSides.size()) ? detectorSides[index]
+                                                                       : defaultDetectorSide;
     return QRectF(coordinate(x), coordinate(y), side, side);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "view/kfactorcalculation.h"
+#include "core/kfactorcalculation.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "view/detectorarea.h"
-#include "view/kfactorcalculation.h"
+#include "core/detectorarea.h"
+#include "core/kfactorcalculation.h"
 
 #include <QList>
 #include <QMetaType>

@@ -1,7 +1,7 @@
 #include "calcprocess.h"
 
-#include "view/detectorarea.h"
-#include "view/kfactorcalculation.h"
+#include "core/detectorarea.h"
+#include "core/kfactorcalculation.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,5 +1,5 @@
+#include "core/kfactorcalculation.h"
 #include "tests/placementcase.h"
-#include "view/kfactorcalculation.h"
 
 #include <QRandomGenerator>
 #include <QtTest>

@@ -3,8 +3,8 @@
 #include "menudriver.h"
 
 #include "app/mainwindow.h"
+#include "core/detectorarea.h"
 #include "dialogs/beschreibung.h"
-#include "view/detectorarea.h"
 #include "view/detektor.h"
 #include "view/kegel.h"
 

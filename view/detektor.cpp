@@ -1,21 +1,17 @@
 #include "view/detektor.h"
 
-#include "view/detectorarea.h"
-#include "view/fuzzycompare.h"
+#include "core/detectorarea.h"
+#include "core/fuzzycompare.h"
 #include "view/kegel.h"
 
 #include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPath>
 
-namespace {
-// A corrected detector ends this far short of the centre line.
-constexpr qreal marginToCentreLine = 0.1;
-} // namespace
-
 detektor::detektor(Kegel *kegel, const QColor &farbe, const QString &seite,
                    const QString &bezeichnung)
-    : ziel(0, 0), kegel(kegel), farbe(farbe), seite(seite), groesse(30, 30)
+    : ziel(0, 0), kegel(kegel), farbe(farbe), seite(seite),
+      groesse(defaultDetectorSide, defaultDetectorSide)
 {
     // Qt 6 reports position changes only to items that ask for them.
     setFlags(ItemIsMovable | ItemSendsGeometryChanges);
@@ -83,15 +79,13 @@ QVariant detektor::itemChange(GraphicsItemChange change, const QVariant &value)
 void detektor::applySideRule()
 {
     const QPointF p = pos();
-    const qreal halfWidth = groesse.width() / 2;
-    bool acrossLine = false;
-    if (seite == QLatin1String("l")) {
-        acrossLine = p.x() + halfWidth > 0;
-        ziel = acrossLine ? QPointF(-halfWidth - marginToCentreLine, p.y()) : p;
-    } else if (seite == QLatin1String("r")) {
-        acrossLine = p.x() - halfWidth < 0;
-        ziel = acrossLine ? QPointF(halfWidth + marginToCentreLine, p.y()) : p;
-    }
+    const qreal side = groesse.width();
+    // Any other seite belongs to no half and is never corrected.
+    const bool left = seite == QLatin1String("l");
+    const bool right = seite == QLatin1String("r");
+    const Half half = left ? Half::Alice : Half::Bob;
+    const bool acrossLine = (left || right) && reachesAcross(half, p.x(), side);
+    ziel = acrossLine ? QPointF(centreXPutBack(half, side), p.y()) : p;
     if (acrossLine)
         kegel->meldung(
             QCoreApplication::translate("QObject", "%1 außerhalb des erlaubten Bereiches")

@@ -3,6 +3,8 @@
 #include <QRectF>
 #include <QString>
 
+#include <limits>
+
 /// The K-factor of one detector placement: from the four active areas the overlap shares, the
 /// beam-splitter scaling factors, the joint probabilities and K, with the checks that decide
 /// whether the placement is one the model can handle. Pure arithmetic, no state.
@@ -21,25 +23,27 @@ public:
         KOutOfRange     ///< |K| > 1
     };
 
-    /// Everything one run yields. Values a failed check kept from being computed are NaN.
+    /// Everything one run yields. Values a failed check kept from being computed stay NaN.
     struct Result
     {
+        static constexpr double none = std::numeric_limits<double>::quiet_NaN();
+
         /// Shares of the common region (at ∪ ar) ∩ (bt' ∪ br'): Uat / TA, Uar / TA, Uatar / TA.
-        double uat, uar, uatar;
+        double uat = none, uar = none, uatar = none;
         /// Ubt / TB, Ubr / TB, Ubtbr / TB.
-        double ubt, ubr, ubtbr;
+        double ubt = none, ubr = none, ubtbr = none;
         /// The common region's area as Alice's (Uat + Uar) + Uatar and Bob's coverage add it up.
-        double ta, tb;
+        double ta = none, tb = none;
         /// sA = (TA / 2 - Uat) / Uatar, the share of Alice's doubly covered area counted as
         /// transmitted, so that Uat + sA Uatar = TA / 2; cA = 1 - sA. Both 0 when Uatar = 0.
-        double sA, cA;
+        double sA = none, cA = none;
         /// sB = (TB / 2 - Ubt) / Ubtbr, cB = 1 - sB; both 0 when Ubtbr = 0.
-        double sB, cB;
+        double sB = none, cB = none;
         /// Joint probabilities, first digit Alice's bit, second Bob's, all divided by TA.
-        double p00, p01, p10, p11;
+        double p00 = none, p01 = none, p10 = none, p11 = none;
         /// K = (((P00 + P11) - P01) - P10) / S with S = P00 + P01 + P10 + P11.
-        double k;
-        Verdict verdict;
+        double k = none;
+        Verdict verdict = Verdict::Ok;
 
         /// True when the run got as far as the joint probabilities (checks 1 to 5 passed).
         bool jointComputed() const

@@ -1,11 +1,10 @@
-#include "view/kfactorcalculation.h"
+#include "core/kfactorcalculation.h"
 
-#include "view/fuzzycompare.h"
+#include "core/fuzzycompare.h"
 
 #include <QCoreApplication>
 
 #include <cmath>
-#include <limits>
 
 namespace {
 // Tolerance of the consistency checks, in area units and as a plain number alike.
@@ -56,9 +55,7 @@ QRectF KFactorCalculation::intersection(const QRectF &a, const QRectF &b)
 KFactorCalculation::Result KFactorCalculation::compute(const QRectF &at, const QRectF &ar,
                                                        const QRectF &bt, const QRectF &br)
 {
-    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-    Result r{nan, nan, nan, nan, nan, nan, nan, nan, nan,
-             nan, nan, nan, nan, nan, nan, nan, nan, Verdict::Ok};
+    Result r;
 
     // A photon meeting Alice's plane at a point meets Bob's at its reflection through the axis,
     // so Bob's areas are compared with Alice's after that reflection.
