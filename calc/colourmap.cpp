@@ -83,7 +83,10 @@ ValueRange ColourMap::scale() const
         min = std::min(min, double(ks[cell]));
         max = std::max(max, double(ks[cell]));
     }
-    return ValueRange::fitted(min, max, {-1, 1});
+    // The margin stops where K itself must: a scale that runs past 1 would promise values that
+    // cannot occur.
+    const ValueRange fitted = ValueRange::fitted(min, max, {-1, 1});
+    return {std::max(fitted.low, -1.0), std::min(fitted.high, 1.0)};
 }
 
 QStringList ColourMap::header() const

@@ -177,7 +177,7 @@ qreal LineChart::keyWidth() const
     return keyGap + sampleLength + 8 + widest;
 }
 
-void LineChart::drawMarker(QPainter &painter, QPointF at, const Style &style)
+void LineChart::drawMarker(QPainter &painter, QPointF at, const Style &style, qreal scale)
 {
     if (style.marker == Marker::None)
         return;
@@ -185,7 +185,7 @@ void LineChart::drawMarker(QPainter &painter, QPointF at, const Style &style)
     // A white rim keeps the marker apart from the lines it sits on.
     painter.setPen(QPen(Qt::white, 1));
     painter.setBrush(style.colour);
-    const qreal r = markerRadius;
+    const qreal r = markerRadius * scale;
     switch (style.marker) {
     case Marker::None:
         break;
@@ -196,8 +196,8 @@ void LineChart::drawMarker(QPainter &painter, QPointF at, const Style &style)
         painter.drawRect(QRectF(at.x() - r * 0.9, at.y() - r * 0.9, r * 1.8, r * 1.8));
         break;
     case Marker::Triangle:
-        painter.drawPolygon(QPolygonF{at + QPointF(0, -r * 1.2), at + QPointF(r * 1.1, r * 0.8),
-                                      at + QPointF(-r * 1.1, r * 0.8)});
+        painter.drawPolygon(QPolygonF{at + QPointF(0, -r * 1.2), at + QPointF(r, r * 0.8),
+                                      at + QPointF(-r, r * 0.8)});
         break;
     case Marker::Diamond:
         painter.drawPolygon(QPolygonF{at + QPointF(0, -r * 1.3), at + QPointF(r, 0),
@@ -207,8 +207,8 @@ void LineChart::drawMarker(QPainter &painter, QPointF at, const Style &style)
     painter.restore();
 }
 
-void LineChart::drawSeries(QPainter &painter, const Frame &frame, const Series &s,
-                           qreal markerPhase) const
+void LineChart::drawSeries(QPainter &painter, const Frame &frame, const Series &s, int layer,
+                           int layers) const
 {
     const std::vector<double> &values = s.values;
     const QRectF &plot = frame.rects[s.style.panel];
@@ -262,7 +262,7 @@ void LineChart::drawSeries(QPainter &painter, const Frame &frame, const Series &
     // Markers at evenly spaced columns along the drawn line, each column once.
     if (s.style.marker == Marker::None)
         return;
-    const qreal origin = plot.left() + markerPhase;
+    const qreal origin = plot.left() + markerSpacing * (0.5 + layer) / layers;
     std::vector<bool> marked(std::size_t(plot.width() / markerSpacing) + 2);
     for (const QPolygonF &piece : pieces) {
         for (qsizetype k = 1; k < piece.size(); ++k) {
@@ -283,8 +283,10 @@ void LineChart::drawSeries(QPainter &painter, const Frame &frame, const Series &
             }
         }
     }
+    // A lone step has its marker at its own place, where those of other series may lie too:
+    // the first series of a panel has the largest, so that each shows around the next.
     for (const QPointF &dot : dots)
-        drawMarker(painter, dot, s.style);
+        drawMarker(painter, dot, s.style, 1 + 0.5 * (layers - 1 - layer));
 }
 
 void LineChart::paintPlot(QPainter &painter, const Frame &frame) const
@@ -307,14 +309,14 @@ void LineChart::paintPlot(QPainter &painter, const Frame &frame) const
     for (std::size_t p = 0; p < frame.rects.size(); ++p)
         drawGridLines(painter, frame, p);
 
-    // The dashed ones over the solid ones, K on top of all; the series of a panel share out
-    // the marker spacing between them.
-    std::vector<int> inPanel(frame.rects.size());
-    std::vector<qreal> phase(series.size());
+    // The dashed ones over the solid ones, K on top of all; the series of a panel take turns
+    // in the marker spacing.
+    std::vector<int> layers(frame.rects.size());
+    std::vector<int> layer(series.size());
     for (std::size_t i = 0; i < series.size(); ++i)
-        phase[i] = markerSpacing * (0.5 + inPanel[series[i].style.panel]++) / 4;
+        layer[i] = layers[series[i].style.panel]++;
     for (std::size_t i : {1, 2, 3, 4, 0})
-        drawSeries(painter, frame, series[i], phase[i]);
+        drawSeries(painter, frame, series[i], layer[i], layers[series[i].style.panel]);
 
     // Each stretch wide enough for it carries its reason: across, wrapped, where there is room,
     // else upwards through the panels, shortened to their height.

@@ -53,9 +53,10 @@ private:
 
     std::vector<Stretch> stretches() const;
     ValueRange fittedRange(std::size_t panel, ValueRange fallback) const;
-    void drawSeries(QPainter &painter, const Frame &frame, const Series &series,
-                    qreal markerPhase) const;
-    static void drawMarker(QPainter &painter, QPointF at, const Style &style);
+    /// Draws one series, the layer-th of the layers in its panel.
+    void drawSeries(QPainter &painter, const Frame &frame, const Series &series, int layer,
+                    int layers) const;
+    static void drawMarker(QPainter &painter, QPointF at, const Style &style, qreal scale = 1);
 
     Placement base;
     Sweep sweep;

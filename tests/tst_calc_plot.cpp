@@ -77,6 +77,7 @@ struct Drawing
         QString fill;
         QPointF centre;
         QString form;
+        QSizeF size;
     };
 
     QSizeF size;
@@ -84,6 +85,7 @@ struct Drawing
     QList<Line> lines;
     /// Rectangles drawn as outlines only: the panels' frames, the colour bar, swatches.
     QList<QRectF> frames;
+    /// In the order drawn, the last on top.
     QList<Mark> marks;
 
     /// The frames of the plot panels, top to bottom.
@@ -282,13 +284,13 @@ Drawing readDrawing(const QString &path)
             const QString fill = group.value("fill").toString();
             if (fill == QLatin1String("none")) {
                 d.frames << bounds;
-            } else if (bounds.width() <= 16 && bounds.height() <= 16) {
+            } else if (bounds.width() <= 30 && bounds.height() <= 30) {
                 QString form = name.toString();
                 for (const QPointF &p : std::as_const(outline))
                     form += QStringLiteral(" %1,%2")
                                 .arg(qRound((p.x() - bounds.center().x()) * 10))
                                 .arg(qRound((p.y() - bounds.center().y()) * 10));
-                d.marks << Drawing::Mark{fill, bounds.center(), form};
+                d.marks << Drawing::Mark{fill, bounds.center(), form, bounds.size()};
             }
         }
     }
@@ -624,6 +626,50 @@ private slots:
                 for (const Drawing::Mark &n : std::as_const(marks[1]))
                     QVERIFY(QLineF(m.centre, n.centre).length() > 8);
             }
+        }
+    }
+
+    /// A step answered alone has no line, only its marker; where the markers of two series
+    /// fall on one place the one underneath is the larger, so that it shows around the other.
+    void loneStepKeepsEveryMarker()
+    {
+        Drawing drawing;
+        QList<double> ks;
+        QVERIFY(plotWithTable(QStringList{"--sweep", "bt.x=90:110:0.05", "at=-100,0", "ar=-100,30",
+                                          "bt=100,0", "br=100,-30"},
+                              QStringLiteral("lone"), drawing, ks));
+        QCOMPARE(ks.size(), 1);
+        const QList<QRectF> panels = drawing.panels();
+        QCOMPARE(panels.size(), 2);
+        for (const auto &[first, second] :
+             {std::pair("P00 (0-0)", "P11 (1-1)"), std::pair("P01 (0-1)", "P10 (1-0)")}) {
+            const Drawing::Line *a = drawing.keySample(QLatin1String(first));
+            const Drawing::Line *b = drawing.keySample(QLatin1String(second));
+            QVERIFY(a && b);
+            // Markers, not the step's own dot.
+            const auto markers = [&](const Drawing::Line *style) {
+                QList<Drawing::Mark> found = drawing.marksIn(style->stroke, panels[1]);
+                found.removeIf([](const Drawing::Mark &m) { return m.size.width() <= 6; });
+                return found;
+            };
+            const QList<Drawing::Mark> marksA = markers(a);
+            const QList<Drawing::Mark> marksB = markers(b);
+            QCOMPARE(marksA.size(), 1);
+            QCOMPARE(marksB.size(), 1);
+            QVERIFY(QLineF(marksA[0].centre, marksB[0].centre).length() < 3);
+            const auto order = [&](const Drawing::Mark &m) {
+                return std::find_if(drawing.marks.begin(), drawing.marks.end(),
+                                    [&](const Drawing::Mark &n) {
+                                        return n.fill == m.fill && n.centre == m.centre;
+                                    })
+                       - drawing.marks.begin();
+            };
+            const bool aFirst = order(marksA[0]) < order(marksB[0]);
+            const Drawing::Mark &below = aFirst ? marksA[0] : marksB[0];
+            const Drawing::Mark &above = aFirst ? marksB[0] : marksA[0];
+            QVERIFY2(below.size.width() > above.size.width() + 2
+                         && below.size.height() > above.size.height() + 2,
+                     first);
         }
     }
 
