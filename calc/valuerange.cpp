@@ -43,6 +43,10 @@ std::optional<ValueRange> ValueRange::parse(const QString &text, QString &error)
         error = QStringLiteral("LO must be less than HI");
         return std::nullopt;
     }
+    if (!std::isfinite(range.span())) {
+        error = QStringLiteral("HI - LO is too large to draw");
+        return std::nullopt;
+    }
     return range;
 }
 

@@ -11,8 +11,8 @@ public:
     double low = 0;
     double high = 1;
 
-    /// Reads "LO:HI", two finite numbers with LO below HI. On failure returns nothing and sets
-    /// error to what is wrong, without the argument itself.
+    /// Reads "LO:HI", two finite numbers with LO below HI and a finite span. On failure returns
+    /// nothing and sets error to what is wrong, without the argument itself.
     static std::optional<ValueRange> parse(const QString &text, QString &error);
 
     /// The range that shows values from min to max with a small margin on either side; a
@@ -20,5 +20,4 @@ public:
     static ValueRange fitted(double min, double max, ValueRange fallback);
 
     double span() const { return high - low; }
-    bool contains(double v) const { return v >= low && v <= high; }
 };

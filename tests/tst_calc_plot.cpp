@@ -817,6 +817,9 @@ private slots:
             << (withPlot + QStringList{"--ylim", "a:1"}) << "--ylim a:1: LO 'a' is not a number";
         QTest::newRow("not finite") << (withPlot + QStringList{"--ylim", "0:inf"})
                                     << "--ylim 0:inf: HI 'inf' is not a finite number";
+        QTest::newRow("span beyond a double")
+            << (withPlot + QStringList{"--ylim", "-1e308:1e308"})
+            << "--ylim -1e308:1e308: HI - LO is too large to draw";
         QTest::newRow("twice") << (withPlot + QStringList{"--ylim", "0:1", "--ylim", "0:2"})
                                << "--ylim: given more than once";
         QTest::newRow("without a plot") << (sweep + QStringList{"--ylim", "0:1"})
