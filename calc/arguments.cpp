@@ -117,6 +117,16 @@ Arguments Arguments::parse(const QStringList &arguments)
         QStringLiteral("Draw the sweep into FILE, an .svg or a .png. Without --output no table "
                        "is written."),
         QStringLiteral("FILE"));
+    const QCommandLineOption ylim(
+        QStringLiteral("ylim"),
+        QStringLiteral("Fix the K axis of a sweep's plot to LO to HI instead of fitting it to "
+                       "the values, so that plots compare."),
+        QStringLiteral("LO:HI"));
+    const QCommandLineOption zlim(
+        QStringLiteral("zlim"),
+        QStringLiteral("Fix the colour scale of a grid's plot to LO to HI instead of fitting it "
+                       "to the values."),
+        QStringLiteral("LO:HI"));
     const QCommandLineOption json(QStringLiteral("json"),
                                   QStringLiteral("Write the table as JSON instead of CSV."));
     const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
@@ -126,7 +136,7 @@ Arguments Arguments::parse(const QStringList &arguments)
     const QCommandLineOption lang(QStringLiteral("lang"),
                                   QStringLiteral("Language of the messages: en (default) or de."),
                                   QStringLiteral("LANG"), QStringLiteral("en"));
-    parser.addOptions({csv, sweep, plot, json, output, lang});
+    parser.addOptions({csv, sweep, plot, ylim, zlim, json, output, lang});
     parser.addPositionalArgument(QStringLiteral("detectors"),
                                  QStringLiteral("at=x,y[,side] ar=… bt=… br=…, or with --csv "
                                                 "the input FILE."),
@@ -160,6 +170,21 @@ Arguments Arguments::parse(const QStringList &arguments)
         return failure(QStringLiteral("--plot"), QStringLiteral("only one plot at a time"));
     if (parser.values(output).size() > 1)
         return failure(QStringLiteral("--output"), QStringLiteral("only one table at a time"));
+    for (const auto &[option, limits] :
+         {std::pair(&ylim, &a.yLimits), std::pair(&zlim, &a.zLimits)}) {
+        const QString name = QStringLiteral("--") + option->names().constFirst();
+        const QStringList values = parser.values(*option);
+        if (values.isEmpty())
+            continue;
+        if (values.size() > 1)
+            return failure(name, QStringLiteral("given more than once"));
+        QString error;
+        *limits = ValueRange::parse(values[0], error);
+        if (!*limits)
+            return failure(name + QLatin1Char(' ') + values[0], error);
+        if (!parser.isSet(plot))
+            return failure(name, QStringLiteral("fixes a plot's scale; give --plot too"));
+    }
     if (parser.isSet(plot)) {
         const QString suffix = QFileInfo(a.plotPath).suffix().toLower();
         if (suffix != QLatin1String("svg") && suffix != QLatin1String("png"))
@@ -248,5 +273,13 @@ Arguments Arguments::parse(const QStringList &arguments)
         a.mode = Mode::Sweep;
     else if (parser.isSet(plot))
         return failure(QStringLiteral("--plot"), QStringLiteral("draws a sweep; give --sweep too"));
+    if (a.yLimits && a.sweeps.size() != 1)
+        return failure(QStringLiteral("--ylim"),
+                       QStringLiteral("fixes the K axis of a sweep; a grid's colour scale takes "
+                                      "--zlim"));
+    if (a.zLimits && a.sweeps.size() != 2)
+        return failure(QStringLiteral("--zlim"),
+                       QStringLiteral("fixes the colour scale of a grid; a sweep's K axis takes "
+                                      "--ylim"));
     return a;
 }

@@ -136,10 +136,11 @@ int Runner::run(const Arguments &arguments)
         if (!plotFile->open())
             return report(FileError, plotFile->error());
         if (arguments.sweeps.size() == 1)
-            chart = std::make_unique<LineChart>(arguments.placement, arguments.sweeps[0]);
+            chart = std::make_unique<LineChart>(arguments.placement, arguments.sweeps[0],
+                                                arguments.yLimits);
         else
             chart = std::make_unique<ColourMap>(arguments.placement, arguments.sweeps[0],
-                                                arguments.sweeps[1]);
+                                                arguments.sweeps[1], arguments.zLimits);
     }
     Stream output(stdout);
     const QString outputName = isStandardStream(arguments.outputPath)
