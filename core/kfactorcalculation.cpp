@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace {
 // The plane model's tolerance of the consistency checks, in area units and as a plain number
@@ -178,10 +179,12 @@ KFactorCalculation::Result KFactorCalculation::compute(const QRectF &at, const Q
     i[10] = intersection(i[4], i[7]);
 
     // The plane model is the uniform profile's light; it takes the same path.
-    const Pieces plain(i, area);
+    const Pieces plain(i, [](const QRectF &r) { return area(r); });
     const bool plane = light.isUniform();
-    CachedLight measure(light);
-    const Pieces p = plane ? plain : Pieces(i, measure);
+    std::optional<Pieces> lit;
+    if (!plane)
+        lit.emplace(i, CachedLight(light));
+    const Pieces &p = plane ? plain : *lit;
     const double ta = p.ta, tb = p.tb;
 
     r.uat = p.uat / ta;

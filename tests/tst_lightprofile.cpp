@@ -1,5 +1,6 @@
 #include "core/lightprofile.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 #include <boost/math/quadrature/gauss.hpp>
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 Q_DECLARE_METATYPE(LightProfile)
@@ -148,6 +150,8 @@ private Q_SLOTS:
     void gaussAgainstBruteForce();
     void annulusAgainstBruteForce_data();
     void annulusAgainstBruteForce();
+    void randomRectangles_data();
+    void randomRectangles();
     void uniformIsThePlainArea();
     void text_data();
     void text();
@@ -243,6 +247,61 @@ void TestLightProfile::annulusAgainstBruteForce()
                                             .arg(got, 0, 'g', 17)
                                             .arg(static_cast<double>(expected), 0, 'g', 17)
                                             .arg(error)));
+}
+
+void TestLightProfile::randomRectangles_data()
+{
+    QTest::addColumn<LightProfile>("profile");
+    QTest::addColumn<quint32>("seed");
+
+    QTest::newRow("gauss") << LightProfile::gauss() << 3u;
+    QTest::newRow("narrow gauss") << LightProfile::gauss(120, 8) << 4u;
+    QTest::newRow("annulus") << LightProfile::annulus() << 5u;
+    QTest::newRow("narrow annulus") << LightProfile::annulus(97.5, 101.25) << 6u;
+}
+
+void TestLightProfile::randomRectangles()
+{
+    QFETCH(LightProfile, profile);
+    QFETCH(quint32, seed);
+
+    // Sides from 1e-4 to 100 about the ring, near it or inside, some snapped to a coarse grid so
+    // that edges fall on the axes and corners on one another's radii.
+    QRandomGenerator random(seed);
+    const bool gauss = profile.shape() == LightProfile::Shape::Gauss;
+    const double ring = gauss ? profile.radius() : (profile.inner() + profile.outer()) / 2;
+    const double pi = std::acos(-1.0);
+    int compared = 0;
+    for (int n = 0; n < 40; ++n) {
+        const auto side = [&] { return std::pow(10.0, -4 + 6 * random.generateDouble()); };
+        const double distance =
+            ring
+            * (n % 2 ? 1 + 0.2 * (random.generateDouble() - 0.5) : 1.5 * random.generateDouble());
+        const double angle = 2 * pi * random.generateDouble();
+        const bool snapped = n % 4 == 0;
+        const auto at = [&](double v) { return snapped ? std::round(v / 5) * 5 : v; };
+        const double w = snapped ? 5 : side(), h = snapped ? 10 : side();
+        const QRectF rect(at(distance * std::cos(angle) - w / 2),
+                          at(distance * std::sin(angle) - h / 2), w, h);
+        const double got = profile.light(rect);
+        const long double expected =
+            gauss ? GaussBruteForce(profile).light(rect) : annulusBruteForce(profile, rect);
+        // Light below double's normal range has no relative accuracy left.
+        if (expected < std::numeric_limits<double>::min()) {
+            QVERIFY(got < 1e-300);
+            continue;
+        }
+        const double error = static_cast<double>(std::abs(got - expected) / expected);
+        QVERIFY2(error <= 1e-12, qPrintable(QStringLiteral("(%1, %2, %3, %4): %5 against %6")
+                                                .arg(rect.x(), 0, 'g', 17)
+                                                .arg(rect.y(), 0, 'g', 17)
+                                                .arg(rect.width(), 0, 'g', 17)
+                                                .arg(rect.height(), 0, 'g', 17)
+                                                .arg(got, 0, 'g', 17)
+                                                .arg(static_cast<double>(expected), 0, 'g', 17)));
+        ++compared;
+    }
+    QVERIFY2(compared >= 10, qPrintable(QString::number(compared)));
 }
 
 void TestLightProfile::uniformIsThePlainArea()
