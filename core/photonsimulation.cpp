@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
-#include <random>
 
 namespace {
 
@@ -13,7 +13,7 @@ constexpr double sceneHalfSide = 400;
 // E|z| of a standard normal z: √(2/π).
 constexpr double meanAbsoluteNormal = 0.79788456080286535588;
 
-/// SplitMix64's step: turns the seed and the stream number into the generator's own seed.
+/// SplitMix64's step: turns the seed and the stream number into the generator's own state.
 std::uint64_t mix(std::uint64_t x)
 {
     x += 0x9E3779B97F4A7C15u;
@@ -22,15 +22,40 @@ std::uint64_t mix(std::uint64_t x)
     return x ^ (x >> 31);
 }
 
+std::uint64_t rotateLeft(std::uint64_t x, int k)
+{
+    return (x << k) | (x >> (64 - k));
+}
+
 /// Every draw of one run, from one fixed generator and none of the standard library's
-/// distributions, whose results differ between implementations.
+/// distributions, whose results differ between implementations. The generator is Blackman and
+/// Vigna's xoshiro256**: a Mersenne Twister took half of the run's time.
 class Draws
 {
 public:
-    Draws(std::uint64_t seed, std::uint64_t stream) : m_engine(mix(mix(seed) + stream)) {}
+    Draws(std::uint64_t seed, std::uint64_t stream)
+    {
+        // The state is SplitMix64's first four outputs from mix(mix(seed) + stream).
+        const std::uint64_t key = mix(mix(seed) + stream);
+        for (int i = 0; i < 4; ++i)
+            m_state[i] = mix(key + i * 0x9E3779B97F4A7C15u);
+    }
+
+    std::uint64_t next()
+    {
+        const std::uint64_t result = rotateLeft(m_state[1] * 5, 7) * 9;
+        const std::uint64_t t = m_state[1] << 17;
+        m_state[2] ^= m_state[0];
+        m_state[3] ^= m_state[1];
+        m_state[1] ^= m_state[2];
+        m_state[0] ^= m_state[3];
+        m_state[2] ^= t;
+        m_state[3] = rotateLeft(m_state[3], 45);
+        return result;
+    }
 
     /// Even in [0, 1).
-    double uniform() { return static_cast<double>(m_engine() >> 11) * 0x1.0p-53; }
+    double uniform() { return static_cast<double>(next() >> 11) * 0x1.0p-53; }
 
     /// A direction evenly spread over the circle, from a point evenly spread over the unit disc.
     void direction(double &c, double &s)
@@ -73,7 +98,7 @@ public:
     }
 
 private:
-    std::mt19937_64 m_engine;
+    std::uint64_t m_state[4];
     double m_spare = 0;
     bool m_hasSpare = false;
 };
@@ -91,19 +116,24 @@ public:
         }
     }
 
-    void draw(Draws &draws, double &x, double &y) const
+    /// False, with p left unset, when p lies at a radius outside [from, to]: such a photon
+    /// misses whatever lies there, and its direction need not be drawn.
+    bool draw(Draws &draws, double from, double to, double &x, double &y) const
     {
         if (m_light.shape() == LightProfile::Shape::Uniform) {
             x = (2 * draws.uniform() - 1) * sceneHalfSide;
             y = (2 * draws.uniform() - 1) * sceneHalfSide;
-            return;
+            return true;
         }
         const double r = m_light.shape() == LightProfile::Shape::Annulus ? annulusRadius(draws)
                                                                          : gaussRadius(draws);
+        if (r < from || r > to)
+            return false;
         double c, s;
         draws.direction(c, s);
         x = r * c;
         y = r * s;
+        return true;
     }
 
 private:
@@ -186,11 +216,17 @@ PhotonSimulation::Counts PhotonSimulation::run(const QRectF &at, const QRectF &a
     const Box alice(std::min(aliceT.left, aliceR.left), std::min(aliceT.top, aliceR.top),
                     std::max(aliceT.right, aliceR.right), std::max(aliceT.bottom, aliceR.bottom));
 
+    // The radii that box spans.
+    const double dx = std::max({alice.left, -alice.right, 0.0});
+    const double dy = std::max({alice.top, -alice.bottom, 0.0});
+    const double fx = std::max(std::abs(alice.left), std::abs(alice.right));
+    const double fy = std::max(std::abs(alice.top), std::abs(alice.bottom));
+    const double from = std::sqrt(dx * dx + dy * dy), to = std::sqrt(fx * fx + fy * fy);
+
     std::uint64_t byBits[4] = {0, 0, 0, 0};
     for (std::uint64_t n = 0; n < pairs; ++n) {
         double x, y;
-        source.draw(draws, x, y);
-        if (!alice.contains(x, y))
+        if (!source.draw(draws, from, to, x, y) || !alice.contains(x, y))
             continue;
         const bool inAt = aliceT.contains(x, y), inAr = aliceR.contains(x, y);
         if (!inAt && !inAr)
