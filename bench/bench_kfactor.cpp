@@ -1,4 +1,6 @@
+#include "core/detectorarea.h"
 #include "core/kfactorcalculation.h"
+#include "core/photonsimulation.h"
 #include "view/detektor.h"
 #include "view/kegel.h"
 
@@ -16,8 +18,9 @@ namespace {
 using Placement = std::array<QRectF, 4>;
 
 /// Seeded placements with fractional centres and every detector size, so that all checks and
-/// both the passing and the failing paths are taken.
-std::vector<Placement> placements()
+/// both the passing and the failing paths are taken; Alice's around (-around, 0), Bob's around
+/// (around, 0).
+std::vector<Placement> placements(double around = 100)
 {
     QRandomGenerator random(2024);
     const double sides[] = {20, 25, 30, 35, 40};
@@ -27,7 +30,8 @@ std::vector<Placement> placements()
         Placement p;
         for (int i = 0; i < 4; ++i) {
             const double side = sides[random.bounded(5)];
-            const double x = (i < 2 ? -100 : 100) + (random.generateDouble() * 2 - 1) * spread;
+            const double x =
+                (i < 2 ? -around : around) + (random.generateDouble() * 2 - 1) * spread;
             const double y = (random.generateDouble() * 2 - 1) * spread;
             p[i] = QRectF(x - side / 2, y - side / 2, side, side);
         }
@@ -62,6 +66,40 @@ static void computation(benchmark::State &state)
     }
 }
 BENCHMARK(computation);
+
+// The same under the Gaussian ring, every region weighed by its light; argument the distance of
+// the placements from the axis: 100 (the placements above) or 200 (on the ring).
+static void computationUnderGauss(benchmark::State &state)
+{
+    const std::vector<Placement> list = placements(state.range(0));
+    const LightProfile light = LightProfile::gauss();
+    size_t n = 0;
+    for (auto _ : state) {
+        const Placement &p = list[n++ % list.size()];
+        auto result = KFactorCalculation::compute(p[0], p[1], p[2], p[3], light);
+        benchmark::DoNotOptimize(result);
+    }
+}
+BENCHMARK(computationUnderGauss)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+// Photon pairs for one placement on the ring: argument 0 uniform, 1 annulus, 2 Gaussian ring.
+// One iteration is a million pairs; the rate is in items per second.
+static void photonPairs(benchmark::State &state)
+{
+    const LightProfile lights[] = {LightProfile(), LightProfile::annulus(), LightProfile::gauss()};
+    const LightProfile &light = lights[state.range(0)];
+    const QSizeF side(30, 30);
+    const QRectF at = areaAroundCentre({-200, 0}, side), ar = areaAroundCentre({-200, 20}, side);
+    const QRectF bt = areaAroundCentre({200, 0}, side), br = areaAroundCentre({200, -20}, side);
+    constexpr std::uint64_t pairs = 1000000;
+    std::uint64_t stream = 0;
+    for (auto _ : state) {
+        auto counts = PhotonSimulation::run(at, ar, bt, br, light, 0.5, 0.5, pairs, 1, stream++);
+        benchmark::DoNotOptimize(counts);
+    }
+    state.SetItemsProcessed(state.iterations() * pairs);
+}
+BENCHMARK(photonPairs)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // The computation with its percent texts, as Kegel::berechnung sends them.
 static void computationWithTexts(benchmark::State &state)
