@@ -1,13 +1,16 @@
 #include "app/mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "core/lightprofile.h"
 #include "dialogs/beschreibung.h"
 #include "panels/ergebnis.h"
 #include "panels/legende.h"
 #include "view/kegel.h"
 
+#include <QActionGroup>
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QTranslator>
 #include <QVBoxLayout>
 
@@ -22,6 +25,15 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     auto *sidePanel = new legende(this);
     row->addWidget(sidePanel);
     column->addLayout(row);
+    lightNote = new QLabel(this);
+    lightNote->setObjectName(QStringLiteral("lightNote"));
+    lightNote->setWordWrap(true);
+    QFont noteFont = lightNote->font();
+    noteFont.setBold(true);
+    lightNote->setFont(noteFont);
+    lightNote->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lightNote->hide();
+    column->addWidget(lightNote);
     auto *resultsPanel = new ergebnis(this);
     column->addWidget(resultsPanel);
     ui->centralwidget->setLayout(column);
@@ -49,6 +61,13 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     connect(ui->actionDeutsch, &QAction::triggered, this, &MainWindow::deutsch);
     connect(ui->actionEnglisch, &QAction::triggered, this, &MainWindow::englisch);
     connect(ui->actionBeschreibung, &QAction::triggered, this, &MainWindow::beschreibung);
+
+    // One light at a time; the plane model is checked in the form, so a run starts as it always
+    // did.
+    auto *lights = new QActionGroup(this);
+    for (QAction *entry : {ui->actionPlane, ui->actionRingAsDrawn, ui->actionGaussianRing})
+        lights->addAction(entry);
+    connect(lights, &QActionGroup::triggered, this, &MainWindow::chooseLight);
 
     connect(sidePanel, &legende::atnpos, kegel, &Kegel::nposat);
     connect(sidePanel, &legende::arnpos, kegel, &Kegel::nposar);
@@ -94,6 +113,28 @@ void MainWindow::retranslate()
 {
     ui->retranslateUi(this);
     kegel->setAccessibleName(windowTitle());
+    showLight();
+}
+
+void MainWindow::chooseLight(QAction *entry)
+{
+    if (entry == ui->actionRingAsDrawn)
+        kegel->setLight(LightProfile::annulus());
+    else if (entry == ui->actionGaussianRing)
+        kegel->setLight(LightProfile::gauss());
+    else
+        kegel->setLight(LightProfile::uniform());
+    showLight();
+}
+
+void MainWindow::showLight()
+{
+    const QActionGroup *lights = ui->actionPlane->actionGroup();
+    const QAction *checked = lights ? lights->checkedAction() : nullptr;
+    const bool plane = !checked || checked == ui->actionPlane;
+    if (!plane)
+        lightNote->setText(tr("Alle Werte gewichtet mit dem Licht: %1").arg(checked->text()));
+    lightNote->setVisible(!plane);
 }
 
 void MainWindow::beschreibung()

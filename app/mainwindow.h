@@ -2,6 +2,8 @@
 
 #include <QMainWindow>
 
+class QAction;
+class QLabel;
 class QTranslator;
 class Kegel;
 
@@ -25,12 +27,17 @@ private Q_SLOTS:
     void deutsch();
     void englisch();
     void beschreibung();
+    /// Puts the computation and the picture under the light of the checked "Licht" entry.
+    void chooseLight(QAction *entry);
 
 private:
     /// Sets the window's texts, and the names that follow them, in the current language.
     void retranslate();
+    /// Says under the results which light they are weighted by; hidden under the plane model.
+    void showLight();
 
     Ui::MainWindow *ui;
     QTranslator *translator;
     Kegel *kegel;
+    QLabel *lightNote;
 };

@@ -159,6 +159,26 @@ p, li { white-space: pre-wrap; }
         <source>Menü</source>
         <translation>Menu</translation>
     </message>
+    <message>
+        <source>Licht</source>
+        <translation>Light</translation>
+    </message>
+    <message>
+        <source>Ebene (gleichmäßiges Licht)</source>
+        <translation>Plane (uniform light)</translation>
+    </message>
+    <message>
+        <source>Ring wie gezeichnet (Radius 185 bis 215)</source>
+        <translation>Ring as drawn (radius 185 to 215)</translation>
+    </message>
+    <message>
+        <source>Gaußscher Ring (Radius 200, Halbwertsbreite 30)</source>
+        <translation>Gaussian ring (radius 200, FWHM 30)</translation>
+    </message>
+    <message>
+        <source>Alle Werte gewichtet mit dem Licht: %1</source>
+        <translation>All values weighted by the light: %1</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>

@@ -10,8 +10,10 @@
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRadialGradient>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -103,7 +105,7 @@ void Kegel::berechnung()
     Q_EMIT fehler(QString());
     const KFactorCalculation::Result r =
         KFactorCalculation::compute(at->sceneBoundingRect(), ar->sceneBoundingRect(),
-                                    bt->sceneBoundingRect(), br->sceneBoundingRect());
+                                    bt->sceneBoundingRect(), br->sceneBoundingRect(), light);
 
     // The overlap shares are shown whatever the checks say.
     Q_EMIT uat(prozent(r.uat));
@@ -143,6 +145,15 @@ void Kegel::loescheErgebnis()
 QString Kegel::prozent(double v)
 {
     return KFactorCalculation::prozent(v);
+}
+
+void Kegel::setLight(const LightProfile &profile)
+{
+    light = profile;
+    // The ring lives in the cached background.
+    resetCachedContent();
+    viewport()->update();
+    aktualisieren();
 }
 
 void Kegel::nposat(QRectF size)
@@ -264,14 +275,42 @@ void Kegel::drawBackground(QPainter *painter, const QRectF &rect)
     painter->setBrush(Qt::blue);
     painter->drawEllipse(QRectF(-40, -40, 80, 80));
 
-    // The cone's ring, radii 185 to 215.
-    painter->setPen(QPen(Qt::black, 30));
-    painter->setBrush(Qt::NoBrush);
-    painter->drawEllipse(QRectF(-ringRadius, -ringRadius, 2 * ringRadius, 2 * ringRadius));
+    drawRing(painter);
 
     painter->setPen(QPen(Qt::red, 3));
     painter->drawLine(QPointF(s.left(), 0.5), QPointF(s.right(), 0.5));
     painter->drawLine(QPointF(0.5, s.top()), QPointF(0.5, s.bottom()));
+}
+
+// The plane model draws the cone's ring as a black band, radii 185 to 215. Under a ring's light
+// the band is the light itself: black where the intensity is 1, fading to nothing where it is 0.
+void Kegel::drawRing(QPainter *painter) const
+{
+    if (light.isUniform()) {
+        painter->setPen(QPen(Qt::black, 30));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawEllipse(QRectF(-ringRadius, -ringRadius, 2 * ringRadius, 2 * ringRadius));
+        return;
+    }
+    const qreal reach = light.shape() == LightProfile::Shape::Annulus
+                            ? light.outer()
+                            : light.radius() + 3 * light.fwhm();
+    QRadialGradient glow(QPointF(0, 0), reach);
+    constexpr int steps = 256;
+    for (int i = 0; i <= steps; ++i) {
+        const qreal f = qreal(i) / steps;
+        glow.setColorAt(f, QColor(0, 0, 0, qRound(255 * light.intensity(f * reach))));
+    }
+    if (light.shape() == LightProfile::Shape::Annulus) {
+        // Hard edges, as the profile has them.
+        const qreal in = light.inner() / reach;
+        glow.setColorAt(std::max<qreal>(in - 1e-6, 0), Qt::transparent);
+        glow.setColorAt(in, Qt::black);
+        glow.setColorAt(1, Qt::black);
+    }
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(glow);
+    painter->drawEllipse(QPointF(0, 0), reach, reach);
 }
 
 // The keys act on the view only while it has the focus, so it shows the focus: a frame in the

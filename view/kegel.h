@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/kfactorcalculation.h"
+#include "core/lightprofile.h"
 
 #include <QGraphicsView>
 #include <QList>
@@ -34,6 +35,11 @@ public:
     void tick();
 
     static QString prozent(double v);
+
+    /// The light the computation weights every area by, and the ring is drawn as. A change is
+    /// gathered into the next update tick like any other.
+    void setLight(const LightProfile &profile);
+    const LightProfile &currentLight() const { return light; }
 
     /// at, ar, bt, br, in this order.
     QList<detektor *> detectors() const;
@@ -80,6 +86,7 @@ private:
     void scheduleTick();
     /// The strip along the viewport's edges where the focus frame is drawn.
     QRegion focusFrame() const;
+    void drawRing(QPainter *painter) const;
 
     int timerId = 0;
     detektor *at = nullptr;
@@ -87,4 +94,5 @@ private:
     detektor *bt = nullptr;
     detektor *br = nullptr;
     bool ausstehend = false;
+    LightProfile light;
 };
