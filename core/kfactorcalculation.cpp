@@ -44,11 +44,12 @@ using Intersections = std::array<QRectF, 11>;
 /// sums built from them, all measured by one measure.
 struct Pieces
 {
-    double q = 0;
-    double atArBt = 0, atArBr = 0, arBtBr = 0, atBtBr = 0;
-    double atBt = 0, arBt = 0, atBr = 0, arBr = 0;
-    double uat = 0, uar = 0, uatar = 0, ubt = 0, ubr = 0, ubtbr = 0;
-    double ta = 0, tb = 0;
+    // Every field is set by the constructor.
+    double q;
+    double atArBt, atArBr, arBtBr, atBtBr;
+    double atBt, arBt, atBr, arBr;
+    double uat, uar, uatar, ubt, ubr, ubtbr;
+    double ta, tb;
 
     template <class Measure> Pieces(const Intersections &i, Measure &&measure)
     {
@@ -165,18 +166,19 @@ KFactorCalculation::Result KFactorCalculation::compute(const QRectF &at, const Q
     const QRectF btm = mirrored(bt);
     const QRectF brm = mirrored(br);
 
-    Intersections i;
-    i[0] = intersection(at, btm);
-    i[1] = intersection(ar, btm);
-    i[2] = intersection(at, brm);
-    i[3] = intersection(ar, brm);
-    i[4] = intersection(at, ar);
-    i[5] = intersection(i[4], btm);
-    i[6] = intersection(i[4], brm);
-    i[7] = intersection(btm, brm);
-    i[8] = intersection(i[7], at);
-    i[9] = intersection(i[7], ar);
-    i[10] = intersection(i[4], i[7]);
+    const QRectF i5 = intersection(at, ar);
+    const QRectF i8 = intersection(btm, brm);
+    const Intersections i{intersection(at, btm),
+                          intersection(ar, btm),
+                          intersection(at, brm),
+                          intersection(ar, brm),
+                          i5,
+                          intersection(i5, btm),
+                          intersection(i5, brm),
+                          i8,
+                          intersection(i8, at),
+                          intersection(i8, ar),
+                          intersection(i5, i8)};
 
     // The plane model is the uniform profile's light; it takes the same path.
     const Pieces plain(i, [](const QRectF &r) { return area(r); });

@@ -126,8 +126,9 @@ long double annulusBruteForce(const LightProfile &p, const QRectF &rect)
     long double sum = 0;
     for (size_t i = 0; i + 1 < cuts.size(); ++i) {
         const long double a = std::max(cuts[i], x0), b = std::min(cuts[i + 1], x1);
+        // Over the offset from a: the rule's nodes next to a stay apart from it.
         if (a < b)
-            sum += rule.integrate(chord, a, b, 1e-20L);
+            sum += rule.integrate([&](long double t) { return chord(a + t); }, 0.0L, b - a, 1e-20L);
     }
     return sum;
 }
