@@ -1,12 +1,17 @@
 #include "calc/arguments.h"
 
+#include "calc/errors.h"
 #include "calc/numbertext.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstring>
+
+#include <sys/stat.h>
 
 namespace {
 const char *const description =
@@ -37,28 +42,22 @@ bool readDetector(const QString &value, Detector &detector, QString &error)
 {
     const QStringList parts = value.split(QLatin1Char(','));
     if (parts.size() != 2 && parts.size() != 3) {
-        error = QStringLiteral("expected x,y or x,y,side");
+        error = Errors::detectorFormat();
         return false;
     }
     static const char *const names[] = {"x", "y", "side"};
     double values[3] = {0, 0, defaultDetectorSide};
     for (qsizetype i = 0; i < parts.size(); ++i) {
         const QByteArray bytes = parts[i].toUtf8();
-        switch (NumberText::parse(std::string_view(bytes.constData(), bytes.size()), values[i])) {
-        case NumberText::Parse::Ok:
-            break;
-        case NumberText::Parse::NotANumber:
-            error =
-                QStringLiteral("%1 '%2' is not a number").arg(QLatin1String(names[i]), parts[i]);
-            return false;
-        case NumberText::Parse::NotFinite:
-            error = QStringLiteral("%1 '%2' is not a finite number")
-                        .arg(QLatin1String(names[i]), parts[i]);
+        const NumberText::Parse parsed =
+            NumberText::parse(std::string_view(bytes.constData(), bytes.size()), values[i]);
+        if (parsed != NumberText::Parse::Ok) {
+            error = Errors::number(parsed, QLatin1String(names[i]), parts[i]);
             return false;
         }
     }
     if (!(values[2] > 0)) {
-        error = QStringLiteral("the side must be greater than 0");
+        error = Errors::sideNotPositive();
         return false;
     }
     detector = Detector{values[0], values[1], values[2]};
@@ -73,9 +72,11 @@ bool sameFile(const QString &a, const QString &b)
     };
     if (stream(a) || stream(b))
         return false;
+    struct stat sa, sb;
+    if (::stat(QFile::encodeName(a).constData(), &sa) == 0
+        && ::stat(QFile::encodeName(b).constData(), &sb) == 0)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino && S_ISREG(sa.st_mode);
     const QFileInfo fa(a), fb(b);
-    if (fa.exists() && fb.exists())
-        return fa.canonicalFilePath() == fb.canonicalFilePath();
     return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
 }
 
@@ -126,19 +127,34 @@ Arguments Arguments::parse(const QStringList &arguments)
     const QCommandLineOption lang(QStringLiteral("lang"),
                                   QStringLiteral("Language of the messages: en (default) or de."),
                                   QStringLiteral("LANG"), QStringLiteral("en"));
-    parser.addOptions({csv, sweep, plot, json, output, lang});
+    const QCommandLineOption keepGoing(
+        QStringLiteral("keep-going"),
+        QStringLiteral("With --csv, write a bad input row as a row with the verdict bad-row and "
+                       "the reason in message, and go on; exit with status 2 at the end."));
+    const QCommandLineOption columns(
+        QStringLiteral("columns"),
+        QStringLiteral("Write only these result columns, in this order, after the placement "
+                       "and any extra input columns: %1.")
+            .arg(TableWriter::resultColumnNames().join(QLatin1Char(','))),
+        QStringLiteral("LIST"));
+    parser.addOptions({csv, sweep, plot, json, output, columns, keepGoing, lang});
     parser.addPositionalArgument(QStringLiteral("detectors"),
                                  QStringLiteral("at=x,y[,side] ar=… bt=… br=…, or with --csv "
                                                 "the input FILE."),
                                  QStringLiteral("[detectors…|FILE]"));
 
     if (!parser.parse(arguments))
-        return failure(QString(), parser.errorText());
+        return failure(QString(), Errors::parser(parser.errorText()));
     // Qt adds --help-all for its own options, which a tool without windows does not take.
     if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
         Arguments a;
         a.action = Action::Help;
+        // Qt names the program by the path it was started with.
         a.text = parser.helpText();
+        const QString usage = QStringLiteral("Usage: ");
+        const QString started = QCoreApplication::arguments().value(0);
+        if (a.text.startsWith(usage + started))
+            a.text.replace(usage.size(), started.size(), QStringLiteral("kfaktor-calc"));
         return a;
     }
     if (parser.isSet(version)) {
@@ -150,21 +166,36 @@ Arguments Arguments::parse(const QStringList &arguments)
     Arguments a;
     a.language = parser.value(lang).toLower();
     if (a.language != QLatin1String("en") && a.language != QLatin1String("de"))
-        return failure(QStringLiteral("--lang ") + parser.value(lang),
-                       QStringLiteral("the languages are en and de"));
+        return failure(QStringLiteral("--lang ") + parser.value(lang), Errors::unknownLanguage());
     if (parser.isSet(json))
         a.format = TableWriter::Format::Json;
+    a.keepGoing = parser.isSet(keepGoing);
+    if (parser.isSet(columns)) {
+        const QString list = parser.values(columns).join(QLatin1Char(','));
+        a.resultColumns.clear();
+        for (const QString &part : list.split(QLatin1Char(','))) {
+            const QString name = part.trimmed();
+            const int index = TableWriter::indexOfResultColumn(name);
+            if (index < 0)
+                return failure(QStringLiteral("--columns ") + list,
+                               Errors::unknownResultColumn(name, TableWriter::resultColumnNames()));
+            if (std::find(a.resultColumns.begin(), a.resultColumns.end(), index)
+                != a.resultColumns.end())
+                return failure(QStringLiteral("--columns ") + list,
+                               Errors::resultColumnTwice(name));
+            a.resultColumns.push_back(index);
+        }
+    }
     a.outputPath = parser.value(output);
     a.plotPath = parser.value(plot);
     if (parser.values(plot).size() > 1)
-        return failure(QStringLiteral("--plot"), QStringLiteral("only one plot at a time"));
+        return failure(QStringLiteral("--plot"), Errors::onePlot());
     if (parser.values(output).size() > 1)
-        return failure(QStringLiteral("--output"), QStringLiteral("only one table at a time"));
+        return failure(QStringLiteral("--output"), Errors::oneTable());
     if (parser.isSet(plot)) {
         const QString suffix = QFileInfo(a.plotPath).suffix().toLower();
         if (suffix != QLatin1String("svg") && suffix != QLatin1String("png"))
-            return failure(QStringLiteral("--plot ") + a.plotPath,
-                           QStringLiteral("the file name must end in .svg or .png"));
+            return failure(QStringLiteral("--plot ") + a.plotPath, Errors::plotSuffix());
         a.writeTable = parser.isSet(output);
     }
 
@@ -172,25 +203,20 @@ Arguments Arguments::parse(const QStringList &arguments)
     if (parser.isSet(csv)) {
         a.mode = Mode::Batch;
         if (parser.isSet(sweep))
-            return failure(
-                QStringLiteral("--sweep"),
-                QStringLiteral("sweeps a placement given by arguments, not --csv input"));
+            return failure(QStringLiteral("--sweep"), Errors::sweepWithBatch());
         if (parser.isSet(plot))
-            return failure(QStringLiteral("--plot"),
-                           QStringLiteral("draws a sweep, not --csv input"));
+            return failure(QStringLiteral("--plot"), Errors::plotWithBatch());
         for (const QString &argument : positional) {
             if (looksLikeDetector(argument))
-                return failure(argument,
-                               QStringLiteral("with --csv the detectors come from the input"));
+                return failure(argument, Errors::detectorsWithBatch());
         }
         if (positional.size() > 1)
-            return failure(positional[1], QStringLiteral("--csv reads one input file"));
+            return failure(positional[1], Errors::oneInput());
         a.inputPath = positional.value(0);
-        // Opening the table would empty the input before a row is read.
-        if (sameFile(a.inputPath, a.outputPath))
-            return failure(QStringLiteral("--output ") + a.outputPath,
-                           QStringLiteral("is the input file; write the table elsewhere"));
         return a;
+    }
+    if (a.keepGoing) {
+        return failure(QStringLiteral("--keep-going"), Errors::keepGoingWithoutBatch());
     }
 
     bool given[Placement::Count] = {};
@@ -199,13 +225,10 @@ Arguments Arguments::parse(const QStringList &arguments)
         const int index =
             equals < 0 ? -1 : Placement::indexOfCode(QStringView(argument).left(equals).trimmed());
         if (index < 0)
-            return failure(argument, equals < 0
-                                         ? QStringLiteral("expected a detector code=x,y[,side]")
-                                         : QStringLiteral("unknown detector; the detectors are "
-                                                          "at, ar, bt and br"));
+            return failure(argument,
+                           equals < 0 ? Errors::detectorExpected() : Errors::unknownDetector());
         if (given[index])
-            return failure(argument, QStringLiteral("detector %1 is given twice")
-                                         .arg(QLatin1String(Placement::code(index))));
+            return failure(argument, Errors::detectorTwice(Placement::code(index)));
         QString error;
         if (!readDetector(argument.mid(equals + 1), a.placement.detectors[index], error))
             return failure(argument, error);
@@ -213,15 +236,12 @@ Arguments Arguments::parse(const QStringList &arguments)
     }
     for (int i = 0; i < Placement::Count; ++i) {
         if (!given[i])
-            return failure(QLatin1String(Placement::code(i)),
-                           QStringLiteral("the detector is missing; give all four, at, ar, bt "
-                                          "and br, as code=x,y[,side]"));
+            return failure(QLatin1String(Placement::code(i)), Errors::detectorMissing());
     }
 
     const QStringList sweepRanges = parser.values(sweep);
     if (sweepRanges.size() > 2)
-        return failure(QStringLiteral("--sweep ") + sweepRanges[2],
-                       QStringLiteral("at most two sweeps, which give a grid"));
+        return failure(QStringLiteral("--sweep ") + sweepRanges[2], Errors::tooManySweeps());
     qint64 placements = 1;
     for (const QString &range : sweepRanges) {
         QString error;
@@ -230,23 +250,18 @@ Arguments Arguments::parse(const QStringList &arguments)
             return failure(QStringLiteral("--sweep ") + range, error);
         if (!a.sweeps.isEmpty() && a.sweeps[0].detector == s->detector
             && a.sweeps[0].axis == s->axis)
-            return failure(QStringLiteral("--sweep ") + range,
-                           QStringLiteral("%1 is swept twice").arg(s->coordinate()));
+            return failure(QStringLiteral("--sweep ") + range, Errors::sweptTwice(s->coordinate()));
         placements *= s->count;
         if (placements > Sweep::maxSteps)
             return failure(QStringLiteral("--sweep ") + range,
-                           QStringLiteral("the grid has %1 placements, more than %2; take larger "
-                                          "steps")
-                               .arg(placements)
-                               .arg(Sweep::maxSteps));
+                           Errors::gridTooLarge(placements, Sweep::maxSteps));
         a.sweeps.append(*s);
     }
     if (a.writeTable && parser.isSet(plot) && sameFile(a.outputPath, a.plotPath))
-        return failure(QStringLiteral("--output ") + a.outputPath,
-                       QStringLiteral("is the plot's file too; give each its own"));
+        return failure(QStringLiteral("--output ") + a.outputPath, Errors::tableIsPlot());
     if (!a.sweeps.isEmpty())
         a.mode = Mode::Sweep;
     else if (parser.isSet(plot))
-        return failure(QStringLiteral("--plot"), QStringLiteral("draws a sweep; give --sweep too"));
+        return failure(QStringLiteral("--plot"), Errors::plotWithoutSweep());
     return a;
 }

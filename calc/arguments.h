@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 /// The command line, read and checked: what to compute, where the table and the plot go.
 class Arguments
 {
@@ -33,6 +35,10 @@ public:
     TableWriter::Format format = TableWriter::Format::Csv;
     /// "en" or "de".
     QString language = QStringLiteral("en");
+    /// A bad input row becomes a bad-row row of the table instead of ending the run.
+    bool keepGoing = false;
+    /// The result columns to write, indices into TableWriter::resultColumns().
+    std::vector<int> resultColumns = TableWriter::allResultColumns();
 
     /// Reads the arguments, the program name first as in argv.
     static Arguments parse(const QStringList &arguments);

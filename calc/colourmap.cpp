@@ -55,7 +55,7 @@ void ColourMap::record(qint64 step, const Outcome &outcome)
         return;
     const std::size_t cell = std::size_t((i / strideAcross) * rows + j / strideUp);
     ks[cell] = float(outcome.result.k);
-    reasons[cell] = outcome.reason;
+    reasons[cell] = outcome.reason();
 }
 
 QSize ColourMap::canvasSize() const

@@ -47,7 +47,7 @@ void LineChart::record(qint64 step, const Outcome &outcome)
     if (step % stride != 0 && step != sweep.count - 1)
         return;
     constexpr double none = std::numeric_limits<double>::quiet_NaN();
-    const bool ok = outcome.reason == Outcome::Ok;
+    const bool ok = outcome.reason() == Outcome::Ok;
     const KFactorCalculation::Result &r = outcome.result;
     xs.push_back(sweep.value(step));
     series[0].push_back(ok ? r.k : none);
@@ -55,7 +55,7 @@ void LineChart::record(qint64 step, const Outcome &outcome)
     series[2].push_back(ok ? r.p01 : none);
     series[3].push_back(ok ? r.p10 : none);
     series[4].push_back(ok ? r.p11 : none);
-    reasons.push_back(outcome.reason);
+    reasons.push_back(outcome.reason());
 }
 
 std::vector<LineChart::Stretch> LineChart::stretches() const

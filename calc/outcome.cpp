@@ -4,41 +4,43 @@
 
 #include <QCoreApplication>
 
-// Reasons up to KOutOfRange are the computation's verdicts, converted by value.
-static_assert(int(Outcome::KOutOfRange) == int(KFactorCalculation::Verdict::KOutOfRange));
-static_assert(int(Outcome::AreasDiffer) == int(KFactorCalculation::Verdict::AreasDiffer));
-static_assert(int(Outcome::Ok) == int(KFactorCalculation::Verdict::Ok));
-
 Outcome Outcome::of(const Placement &placement)
 {
     Outcome outcome;
-    const int outside = placement.firstOutOfRange();
-    if (outside >= 0) {
-        outcome.reason = static_cast<Reason>(AtOutOfRange + outside);
-        return outcome;
-    }
-    outcome.result =
-        KFactorCalculation::compute(placement.area(Placement::At), placement.area(Placement::Ar),
-                                    placement.area(Placement::Bt), placement.area(Placement::Br));
-    outcome.reason = static_cast<Reason>(outcome.result.verdict);
+    outcome.outOfRange = placement.firstOutOfRange();
+    if (outcome.outOfRange < 0)
+        outcome.result = KFactorCalculation::compute(
+            placement.area(Placement::At), placement.area(Placement::Ar),
+            placement.area(Placement::Bt), placement.area(Placement::Br));
     return outcome;
 }
 
-const char *Outcome::code(Reason reason)
+Outcome Outcome::ofReason(Reason reason)
 {
-    static const char *const codes[ReasonCount] = {
-        "ok",           "areas-differ", "alice-no-overlap", "bob-no-overlap", "alice-scaling",
-        "bob-scaling",  "sum-not-one",  "k-out-of-range",   "out-of-range",   "out-of-range",
-        "out-of-range", "out-of-range"};
-    return codes[reason];
+    Outcome outcome;
+    if (reason >= verdictCount)
+        outcome.outOfRange = reason - verdictCount;
+    else
+        outcome.result.verdict = static_cast<KFactorCalculation::Verdict>(reason);
+    return outcome;
 }
 
-QString Outcome::message(Reason reason)
+const char *Outcome::code() const
 {
-    if (reason >= AtOutOfRange) {
+    if (outOfRange >= 0)
+        return "out-of-range";
+    static const char *const codes[verdictCount] = {
+        "ok",          "areas-differ", "alice-no-overlap", "bob-no-overlap", "alice-scaling",
+        "bob-scaling", "sum-not-one",  "k-out-of-range"};
+    return codes[int(result.verdict)];
+}
+
+QString Outcome::message() const
+{
+    if (outOfRange >= 0) {
         // The text the desktop program shows when it pushes a detector back.
         return QCoreApplication::translate("QObject", "%1 außerhalb des erlaubten Bereiches")
-            .arg(Placement::name(reason - AtOutOfRange));
+            .arg(Placement::name(outOfRange));
     }
-    return KFactorCalculation::message(static_cast<KFactorCalculation::Verdict>(reason));
+    return KFactorCalculation::message(result.verdict);
 }

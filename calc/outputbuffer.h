@@ -1,19 +1,16 @@
 #pragma once
 
-#include <QString>
-
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string_view>
 
-/// Collects output in memory and hands it to a stream in large blocks, only between rows, so
-/// that what reaches the stream is always whole rows. Remembers the first write error.
+/// Collects output in memory and hands it to a file descriptor in large blocks, only between
+/// rows, so that what reaches the file is always whole rows. Remembers the first write error.
 class OutputBuffer
 {
 public:
-    /// The stream stays open; the caller owns it.
-    explicit OutputBuffer(std::FILE *stream);
+    /// The descriptor stays open; the caller owns it.
+    explicit OutputBuffer(int descriptor);
 
     void append(std::string_view text)
     {
@@ -31,10 +28,10 @@ public:
             flush();
     }
 
-    /// Writes out everything and flushes the stream; false once any write failed.
+    /// Writes out everything; false once any write failed.
     bool flush();
-    /// Why a write failed; empty while none did.
-    QString error() const { return writeError; }
+    /// The error number of the first failed write; 0 while none failed.
+    int error() const { return writeError; }
 
 private:
     static constexpr std::size_t flushSize = 1 << 20;
@@ -42,9 +39,9 @@ private:
     /// Makes room for at least more bytes; a row is never split to do so.
     void grow(std::size_t more);
 
-    std::FILE *stream;
+    int descriptor;
     std::unique_ptr<char[]> start;
     char *position;
     char *limit;
-    QString writeError;
+    int writeError = 0;
 };

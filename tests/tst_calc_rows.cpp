@@ -285,11 +285,10 @@ private slots:
                                    "than 0";
         QTest::newRow("NaN") << QByteArray("-100,0,30,nan,20,30,100,0,30,100,-20,30")
                              << "row 4 (line 6), column ar_x: 'nan' is not a finite number";
-        QTest::newRow("too many fields")
-            << QByteArray("-100,0,30,-100,20,30,100,0,30,100,-20,30,7")
-            << "row 4 (line 6), column 13: more fields than the header's 12";
+        QTest::newRow("too many fields") << QByteArray("-100,0,30,-100,20,30,100,0,30,100,-20,30,7")
+                                         << "row 4 (line 6): 13 fields, the header has 12";
         QTest::newRow("too few fields") << QByteArray("-100,0,30,-100,20,30,100,0,30,100")
-                                        << "row 4 (line 6), column br_y: the field is missing";
+                                        << "row 4 (line 6): 10 fields, the header has 12";
     }
 
     /// A bad row ends the run with status 2 and names row and column; every row before it is
