@@ -164,8 +164,26 @@ private slots:
             << withPlacement({"--csv"}) << "at=-100,0: with --csv the detectors come from";
         QTest::newRow("unknown language")
             << withPlacement({"--lang", "fr"}) << "--lang fr: the languages are en and de";
-        QTest::newRow("unknown option")
-            << withPlacement({"--frobnicate"}) << "Unknown option 'frobnicate'";
+        QTest::newRow("unknown option") << withPlacement({"--frobnicate"})
+                                        << "Unknown option 'frobnicate'; see kfaktor-calc --help";
+        QTest::newRow("exponent beyond every double")
+            << withPlacement({"--sweep", "bt.x=1e-2147483648:1:0.5"})
+            << "--sweep bt.x=1e-2147483648:1:0.5: from '1e-2147483648' lies beyond the range of "
+               "numbers";
+        QTest::newRow("tiny bound with a long exponent")
+            << withPlacement({"--sweep", "bt.x=0:1e-99999:1"})
+            << "--sweep bt.x=0:1e-99999:1: to '1e-99999' lies beyond";
+        QTest::newRow("unknown result column")
+            << withPlacement({"--columns", "k,kk"})
+            << "--columns k,kk: unknown column 'kk'; the result columns are uat, uar, uatar, ubt, "
+               "ubr, ubtbr, p00, p01, p10, p11, k, verdict, message";
+        QTest::newRow("result column twice") << withPlacement({"--columns", "k,p00,k"})
+                                             << "--columns k,p00,k: column k is named twice";
+        QTest::newRow("keep going without a batch")
+            << withPlacement({"--keep-going"})
+            << "--keep-going: goes on past bad rows of --csv input; give --csv too";
+        QTest::newRow("line break in an argument")
+            << (bt + QStringList{"bt=100\n,0"}) << "bt=100\\n,0: x '100\\n' is not a number";
         QTest::newRow("option without its value")
             << (placement + QStringList{"--sweep"}) << "Missing value after '--sweep'";
     }
@@ -251,8 +269,10 @@ private slots:
         for (const char *option : {"--help", "-h", "--help-all"}) {
             const CalcProcess::Run help = CalcProcess::run({option});
             QCOMPARE(help.exitCode, 0);
-            for (const char *text : {"Usage:", "--sweep", "--csv", "--plot", "--json", "--lang",
-                                     "--output", "at=x,y[,side]"})
+            // The program's name, not the path it was started by.
+            QVERIFY2(help.out.startsWith("Usage: kfaktor-calc [options]"), help.out.constData());
+            for (const char *text : {"--sweep", "--csv", "--plot", "--json", "--lang", "--output",
+                                     "--keep-going", "--columns", "at=x,y[,side]"})
                 QVERIFY2(help.out.contains(text), text);
         }
         const CalcProcess::Run version = CalcProcess::run({"--version"});

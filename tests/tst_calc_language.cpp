@@ -92,6 +92,24 @@ private slots:
         }
     }
 
+    /// The diagnostics are English whatever --lang and the environment say, the system's
+    /// reason included: no line mixes two languages. The environment asks glibc for German
+    /// texts, which it gives where its translations (libc-l10n) are installed.
+    void diagnosticsInOneLanguage()
+    {
+        QProcessEnvironment environment = CalcProcess::environment();
+        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("de"));
+        const QString missing = QStringLiteral("/nonexistent/placements.csv");
+        for (const char *language : {"de", "en"}) {
+            const CalcProcess::Run run =
+                CalcProcess::run({"--csv", missing, "--lang", language}, QByteArray(), environment);
+            QCOMPARE(run.exitCode, 1);
+            QCOMPARE(run.errorLines(),
+                     QStringList("kfaktor-calc: " + missing + ": No such file or directory"));
+        }
+    }
+
     void everyReason_data()
     {
         QTest::addColumn<KFactorCalculation::Verdict>("verdict");
