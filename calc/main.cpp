@@ -6,11 +6,15 @@
 #include <QGuiApplication>
 
 #include <clocale>
+#include <csignal>
 #include <memory>
 
 int main(int argc, char **argv)
 {
     const StandardStreams streams = StandardStreams::claim();
+    // Past a file size limit a write should fail and be reported, with the table's old file
+    // kept, rather than end the program by a signal halfway through.
+    std::signal(SIGXFSZ, SIG_IGN);
     // Drawing text needs a QGuiApplication; the tool never shows a window, so it runs on the
     // offscreen platform whatever the environment says. Without a plot Qt Core is enough.
     std::unique_ptr<QCoreApplication> app;
