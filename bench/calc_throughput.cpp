@@ -1,6 +1,7 @@
 // Times the real kfaktor-calc on large jobs: a sweep of a million steps and a batch of a million
 // placements read from a file, each written as CSV and as JSON to /dev/null. Prints the median
-// wall time, the placements per second and the peak memory of each.
+// wall time, the placements per second and the peak memory of each, and for CSV the ratio to
+// the floor program (calc_floor) on the same job, the two run alternately.
 #include "childrun.h"
 
 #include <algorithm>
@@ -54,12 +55,13 @@ void writePlacements(const char *path)
 
 int main(int argc, char **argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s KFAKTOR-CALC [RUNS]\n", argv[0]);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s KFAKTOR-CALC CALC-FLOOR [RUNS]\n", argv[0]);
         return 2;
     }
     const std::string tool = argv[1];
-    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    const std::string floorProgram = argv[2];
+    const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
 
     char folder[] = "/tmp/kfaktor-calc-bench.XXXXXX";
     if (!mkdtemp(folder)) {
@@ -80,15 +82,20 @@ int main(int argc, char **argv)
         const char *name;
         std::vector<std::string> command;
         long rows;
+        /// The floor's command for the same job; empty for JSON, which the floor does not write.
+        std::vector<std::string> floor;
     };
-    std::vector<Job> jobs = {{"sweep CSV", sweep, placements + 1},
-                             {"sweep JSON", sweep, placements + 1},
-                             {"batch CSV", batch, placements},
-                             {"batch JSON", batch, placements}};
+    const std::vector<std::string> sweepFloor = {floorProgram, "sweep", "90", "110", "0.00002"};
+    const std::vector<std::string> batchFloor = {floorProgram, "batch", input};
+    std::vector<Job> jobs = {{"sweep CSV", sweep, placements + 1, sweepFloor},
+                             {"sweep JSON", sweep, placements + 1, {}},
+                             {"batch CSV", batch, placements, batchFloor},
+                             {"batch JSON", batch, placements, {}}};
     jobs[1].command.push_back("--json");
     jobs[3].command.push_back("--json");
 
-    std::printf("%-12s %12s %16s %14s\n", "1M rows", "median s", "placements/s", "peak RSS KiB");
+    std::printf("%-12s %12s %16s %14s %10s %10s\n", "1M rows", "median s", "placements/s",
+                "peak RSS KiB", "floor s", "ratio");
     for (const Job &job : jobs) {
         // Once into a file to see every row arrive; this also warms the page cache.
         runChild(job.command, "/dev/null", check.c_str());
@@ -98,16 +105,21 @@ int main(int argc, char **argv)
                          lineCount(check.c_str()), expected);
             return 1;
         }
-        std::vector<double> seconds;
+        std::vector<double> seconds, floorSeconds;
         std::vector<long> memory;
         for (int i = 0; i < runs; ++i) {
             const ChildRun r = runChild(job.command);
             seconds.push_back(r.seconds);
             memory.push_back(r.peakKiB);
+            if (!job.floor.empty())
+                floorSeconds.push_back(runChild(job.floor).seconds);
         }
         const double s = median(seconds);
-        std::printf("%-12s %12.3f %16.0f %14ld\n", job.name, s, double(job.rows) / s,
-                    median(memory));
+        std::printf("%-12s %12.3f %16.0f %14ld", job.name, s, double(job.rows) / s, median(memory));
+        if (floorSeconds.empty())
+            std::printf(" %10s %10s\n", "-", "-");
+        else
+            std::printf(" %10.3f %10.2f\n", median(floorSeconds), s / median(floorSeconds));
     }
     std::remove(input.c_str());
     std::remove(check.c_str());

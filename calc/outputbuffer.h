@@ -21,6 +21,16 @@ public:
     }
     void append(char c) { append(std::string_view(&c, 1)); }
 
+    /// Room for at least more bytes at the returned position; write there, then hand the end
+    /// of what was written to advance(). Spares a check for every small piece of a row.
+    char *reserve(std::size_t more)
+    {
+        if (std::size_t(limit - position) < more)
+            grow(more);
+        return position;
+    }
+    void advance(char *end) { position = end; }
+
     /// Marks the end of a row; writes out the buffer once it is large.
     void endRow()
     {

@@ -169,6 +169,15 @@ TableWriter::TableWriter(OutputBuffer &out, Format format, const std::vector<int
     }
     headerLine += format == Format::Csv ? "\n" : "[\n";
     cache.resize(names.size());
+    resultTable = resultColumns().data();
+    firstResultColumn = names.size() - results.size();
+    // Room for any row but its extra fields: every prefix, every number at its longest, the
+    // longest code and message, the row's separator and end.
+    rowRoom = 8;
+    for (const std::string &prefix : prefixes)
+        rowRoom += prefix.size() + sizeof(CachedNumber::text);
+    for (int r = 0; r < Outcome::ReasonCount; ++r)
+        rowRoom += encodedCodes[std::size_t(r)].size() + encodedMessages[std::size_t(r)].size();
 }
 
 void TableWriter::begin()
@@ -227,12 +236,67 @@ void TableWriter::writeExtras(const std::vector<std::string_view> *extras)
                        extras && e < extras->size() ? (*extras)[e] : std::string_view());
 }
 
+char *TableWriter::putPrefix(char *p, std::size_t column) const
+{
+    if (format == Format::Csv) {
+        if (column > 0)
+            *p++ = ',';
+        return p;
+    }
+    const std::string &prefix = prefixes[column];
+    std::memcpy(p, prefix.data(), prefix.size());
+    return p + prefix.size();
+}
+
+char *TableWriter::putNumber(char *p, std::size_t column, double v)
+{
+    p = putPrefix(p, column);
+    if (!std::isfinite(v)) {
+        if (format == Format::Json) {
+            std::memcpy(p, "null", 4);
+            p += 4;
+        }
+        return p;
+    }
+    CachedNumber &cached = cache[column];
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    if (!cached.valid || cached.bits != bits) {
+        // Results often repeat within a row (uat and ubt, p00 and p11 of a symmetric
+        // placement); a compare is far cheaper than formatting again.
+        const CachedNumber *same = nullptr;
+        for (std::size_t c = firstResultColumn; c < column && !same; ++c) {
+            if (cache[c].valid && cache[c].bits == bits)
+                same = &cache[c];
+        }
+        if (same)
+            cached = *same;
+        else
+            cached.length =
+                static_cast<unsigned char>(NumberText::format(v, cached.text) - cached.text);
+        cached.bits = bits;
+        cached.valid = true;
+    }
+    // The whole buffer, a copy of fixed size, is cheaper than one of the text's own length;
+    // the row's room allows for it.
+    std::memcpy(p, cached.text, sizeof cached.text);
+    return p + cached.length;
+}
+
 void TableWriter::writeRow(const Placement &placement, const Outcome &outcome,
                            const std::array<std::string_view, 12> *canonicalTexts,
                            const std::vector<std::string_view> *extras)
 {
-    if (format == Format::Json)
-        out.append(firstRow ? "" : ",\n");
+    std::size_t room = rowRoom;
+    if (extras) {
+        for (const std::string_view extra : *extras)
+            room += 6 * extra.size() + 2;
+    }
+    char *p = out.reserve(room);
+    if (format == Format::Json && !firstRow) {
+        std::memcpy(p, ",\n", 2);
+        p += 2;
+    }
     firstRow = false;
     for (std::size_t d = 0; d < Placement::Count; ++d) {
         const Detector &detector = placement.detectors[d];
@@ -242,34 +306,44 @@ void TableWriter::writeRow(const Placement &placement, const Outcome &outcome,
             const std::string_view text =
                 canonicalTexts ? (*canonicalTexts)[column] : std::string_view();
             if (text.empty()) {
-                writeNumber(column, fields[f]);
+                p = putNumber(p, column, fields[f]);
             } else {
-                out.append(prefixes[column]);
-                out.append(text);
+                p = putPrefix(p, column);
+                std::memcpy(p, text.data(), text.size());
+                p += text.size();
             }
         }
     }
-    writeExtras(extras);
+    const std::size_t firstResult = names.size() - results.size();
+    for (std::size_t column = placementCount; column < firstResult; ++column) {
+        const std::string_view field = extras && column - placementCount < extras->size()
+                                           ? (*extras)[column - placementCount]
+                                           : std::string_view();
+        p = putPrefix(p, column);
+        const std::string text =
+            format == Format::Csv ? std::string(field) : jsonString(fieldText(field));
+        std::memcpy(p, text.data(), text.size());
+        p += text.size();
+    }
     const Outcome::Reason reason = outcome.reason();
-    std::size_t column = names.size() - results.size();
+    std::size_t column = firstResult;
     for (int r : results) {
-        const ResultColumn &result = resultColumns()[std::size_t(r)];
-        switch (result.kind) {
-        case ResultColumn::Kind::Number:
-            writeNumber(column, result.value(outcome));
-            break;
-        case ResultColumn::Kind::Code:
-            out.append(prefixes[column]);
-            out.append(encodedCodes[reason]);
-            break;
-        case ResultColumn::Kind::Message:
-            out.append(prefixes[column]);
-            out.append(encodedMessages[reason]);
-            break;
+        const ResultColumn &result = resultTable[r];
+        if (result.kind == ResultColumn::Kind::Number) {
+            p = putNumber(p, column, result.value(outcome));
+        } else {
+            p = putPrefix(p, column);
+            const std::string &text = result.kind == ResultColumn::Kind::Code
+                                          ? encodedCodes[reason]
+                                          : encodedMessages[reason];
+            std::memcpy(p, text.data(), text.size());
+            p += text.size();
         }
         ++column;
     }
-    endRow();
+    *p++ = format == Format::Csv ? '\n' : '}';
+    out.advance(p);
+    out.endRow();
 }
 
 void TableWriter::writeBadRow(const std::array<std::string_view, 12> &fields,

@@ -78,6 +78,10 @@ private:
     };
 
     void writeNumber(std::size_t column, double v);
+    /// The fast path of writeRow(): each writes at p, within room reserved for the whole row,
+    /// and returns the end of what it wrote.
+    char *putPrefix(char *p, std::size_t column) const;
+    char *putNumber(char *p, std::size_t column, double v);
     /// A field as the input wrote it: unchanged in CSV, its text as a JSON string in JSON.
     void writeInputText(std::size_t column, std::string_view field);
     void writeExtras(const std::vector<std::string_view> *extras);
@@ -95,4 +99,8 @@ private:
     /// What goes before each column's value: a comma in CSV, the key in JSON.
     std::vector<std::string> prefixes;
     std::vector<CachedNumber> cache;
+    const ResultColumn *resultTable = nullptr;
+    std::size_t firstResultColumn = 0;
+    /// Room any row needs in the buffer, apart from its extra fields.
+    std::size_t rowRoom = 0;
 };
