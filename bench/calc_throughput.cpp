@@ -1,7 +1,8 @@
 // Times the real kfaktor-calc on large jobs: a sweep of a million steps and a batch of a million
 // placements read from a file, each written as CSV and as JSON to /dev/null. Prints the median
-// wall time, the placements per second and the peak memory of each, and for CSV the ratio to
-// the floor program (calc_floor) on the same job, the two run alternately.
+// wall time, the placements per second and the peak memory of each, and for CSV the ratio of
+// CPU times (user and system) to the floor program (calc_floor) on the same job, the two run
+// alternately: CPU time holds steady on a machine shared with other work, wall time does not.
 #include "childrun.h"
 
 #include <algorithm>
@@ -94,8 +95,8 @@ int main(int argc, char **argv)
     jobs[1].command.push_back("--json");
     jobs[3].command.push_back("--json");
 
-    std::printf("%-12s %12s %16s %14s %10s %10s\n", "1M rows", "median s", "placements/s",
-                "peak RSS KiB", "floor s", "ratio");
+    std::printf("%-12s %10s %14s %14s %8s %10s %8s\n", "1M rows", "median s", "placements/s",
+                "peak RSS KiB", "CPU s", "floor CPU s", "ratio");
     for (const Job &job : jobs) {
         // Once into a file to see every row arrive; this also warms the page cache.
         runChild(job.command, "/dev/null", check.c_str());
@@ -105,21 +106,23 @@ int main(int argc, char **argv)
                          lineCount(check.c_str()), expected);
             return 1;
         }
-        std::vector<double> seconds, floorSeconds;
+        std::vector<double> seconds, cpu, floorCpu;
         std::vector<long> memory;
         for (int i = 0; i < runs; ++i) {
             const ChildRun r = runChild(job.command);
             seconds.push_back(r.seconds);
+            cpu.push_back(r.cpuSeconds);
             memory.push_back(r.peakKiB);
             if (!job.floor.empty())
-                floorSeconds.push_back(runChild(job.floor).seconds);
+                floorCpu.push_back(runChild(job.floor).cpuSeconds);
         }
         const double s = median(seconds);
-        std::printf("%-12s %12.3f %16.0f %14ld", job.name, s, double(job.rows) / s, median(memory));
-        if (floorSeconds.empty())
-            std::printf(" %10s %10s\n", "-", "-");
+        std::printf("%-12s %10.3f %14.0f %14ld %8.3f", job.name, s, double(job.rows) / s,
+                    median(memory), median(cpu));
+        if (floorCpu.empty())
+            std::printf(" %10s %8s\n", "-", "-");
         else
-            std::printf(" %10.3f %10.2f\n", median(floorSeconds), s / median(floorSeconds));
+            std::printf(" %10.3f %8.2f\n", median(floorCpu), median(cpu) / median(floorCpu));
     }
     std::remove(input.c_str());
     std::remove(check.c_str());
