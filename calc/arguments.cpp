@@ -124,9 +124,10 @@ Arguments Arguments::parse(const QStringList &arguments)
                                     QStringLiteral("Write the table to FILE; - is standard "
                                                    "output."),
                                     QStringLiteral("FILE"));
-    const QCommandLineOption lang(QStringLiteral("lang"),
-                                  QStringLiteral("Language of the messages: en (default) or de."),
-                                  QStringLiteral("LANG"), QStringLiteral("en"));
+    const QCommandLineOption lang(
+        QStringLiteral("lang"),
+        QStringLiteral("Language of the table's messages: en (default) or de."),
+        QStringLiteral("LANG"), QStringLiteral("en"));
     const QCommandLineOption keepGoing(
         QStringLiteral("keep-going"),
         QStringLiteral("With --csv, write a bad input row as a row with the verdict bad-row and "

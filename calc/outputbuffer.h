@@ -16,7 +16,9 @@ public:
     {
         if (std::size_t(limit - position) < text.size())
             grow(text.size());
-        std::memcpy(position, text.data(), text.size());
+        // An empty view may have no data at all, which memcpy must not be given.
+        if (!text.empty())
+            std::memcpy(position, text.data(), text.size());
         position += text.size();
     }
     void append(char c) { append(std::string_view(&c, 1)); }
