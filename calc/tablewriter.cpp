@@ -170,7 +170,7 @@ TableWriter::TableWriter(OutputBuffer &out, Format format, const std::vector<int
     headerLine += format == Format::Csv ? "\n" : "[\n";
     cache.resize(names.size());
     resultTable = resultColumns().data();
-    firstResultColumn = names.size() - results.size();
+    rowResults.reserve(results.size());
     // Room for any row but its extra fields: every prefix, every number at its longest, the
     // longest code and message, the row's separator and end.
     rowRoom = 8;
@@ -262,18 +262,8 @@ char *TableWriter::putNumber(char *p, std::size_t column, double v)
     std::uint64_t bits;
     std::memcpy(&bits, &v, sizeof bits);
     if (!cached.valid || cached.bits != bits) {
-        // Results often repeat within a row (uat and ubt, p00 and p11 of a symmetric
-        // placement); a compare is far cheaper than formatting again.
-        const CachedNumber *same = nullptr;
-        for (std::size_t c = firstResultColumn; c < column && !same; ++c) {
-            if (cache[c].valid && cache[c].bits == bits)
-                same = &cache[c];
-        }
-        if (same)
-            cached = *same;
-        else
-            cached.length =
-                static_cast<unsigned char>(NumberText::format(v, cached.text) - cached.text);
+        cached.length =
+            static_cast<unsigned char>(NumberText::format(v, cached.text) - cached.text);
         cached.bits = bits;
         cached.valid = true;
     }
@@ -281,6 +271,33 @@ char *TableWriter::putNumber(char *p, std::size_t column, double v)
     // the row's room allows for it.
     std::memcpy(p, cached.text, sizeof cached.text);
     return p + cached.length;
+}
+
+char *TableWriter::putResult(char *p, std::size_t column, double v)
+{
+    p = putPrefix(p, column);
+    if (!std::isfinite(v)) {
+        if (format == Format::Json) {
+            std::memcpy(p, "null", 4);
+            p += 4;
+        }
+        return p;
+    }
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    // Results often repeat within a row (uat and ubt, p00 and p11 of a symmetric placement);
+    // a compare is far cheaper than formatting again.
+    for (const WrittenResult &earlier : rowResults) {
+        if (earlier.bits == bits) {
+            std::memcpy(p, earlier.text, earlier.length);
+            return p + earlier.length;
+        }
+    }
+    // Results change from row to row, so they are formatted in place: a copy of text just
+    // formatted would wait for the formatting's stores.
+    char *end = NumberText::format(v, p);
+    rowResults.push_back({bits, p, std::size_t(end - p)});
+    return end;
 }
 
 void TableWriter::writeRow(const Placement &placement, const Outcome &outcome,
@@ -326,11 +343,12 @@ void TableWriter::writeRow(const Placement &placement, const Outcome &outcome,
         p += text.size();
     }
     const Outcome::Reason reason = outcome.reason();
+    rowResults.clear();
     std::size_t column = firstResult;
     for (int r : results) {
         const ResultColumn &result = resultTable[r];
         if (result.kind == ResultColumn::Kind::Number) {
-            p = putNumber(p, column, result.value(outcome));
+            p = putResult(p, column, result.value(outcome));
         } else {
             p = putPrefix(p, column);
             const std::string &text = result.kind == ResultColumn::Kind::Code

@@ -82,6 +82,7 @@ private:
     /// and returns the end of what it wrote.
     char *putPrefix(char *p, std::size_t column) const;
     char *putNumber(char *p, std::size_t column, double v);
+    char *putResult(char *p, std::size_t column, double v);
     /// A field as the input wrote it: unchanged in CSV, its text as a JSON string in JSON.
     void writeInputText(std::size_t column, std::string_view field);
     void writeExtras(const std::vector<std::string_view> *extras);
@@ -100,7 +101,14 @@ private:
     std::vector<std::string> prefixes;
     std::vector<CachedNumber> cache;
     const ResultColumn *resultTable = nullptr;
-    std::size_t firstResultColumn = 0;
+    /// The result numbers of the row being written, where they stand in the buffer.
+    struct WrittenResult
+    {
+        std::uint64_t bits;
+        const char *text;
+        std::size_t length;
+    };
+    std::vector<WrittenResult> rowResults;
     /// Room any row needs in the buffer, apart from its extra fields.
     std::size_t rowRoom = 0;
 };
