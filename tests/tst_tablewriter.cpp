@@ -186,6 +186,29 @@ private slots:
         QVERIFY(QJsonDocument::fromJson(empty).array().isEmpty());
     }
 
+    /// A result equal to an earlier one in the row is written the same, and the rows around
+    /// it keep their own numbers.
+    void repeatedResults()
+    {
+        Outcome repeated = fullOutcome(Verdict::Ok);
+        repeated.result.ubt = repeated.result.uat;
+        repeated.result.p11 = repeated.result.p00;
+        repeated.result.p10 = repeated.result.p01 = 1.0 / 3;
+        const Placement placement = somePlacement();
+        const auto rows = [&](TableWriter &w) {
+            w.writeRow(placement, fullOutcome(Verdict::Ok));
+            w.writeRow(placement, repeated);
+            w.writeRow(placement, fullOutcome(Verdict::Ok));
+        };
+        const QList<QByteArray> lines = written(Format::Csv, rows).split('\n');
+        QCOMPARE(lines.size(), 5);
+        const QStringList fields = QString::fromUtf8(lines[2]).split(QLatin1Char(','));
+        QCOMPARE(fields.mid(12, 11),
+                 QStringList({"0.11", "0.12", "0.13", "0.11", "0.15", "0.16", "0.21",
+                              "0.3333333333333333", "0.3333333333333333", "0.21", "1.25"}));
+        QCOMPARE(lines[3], lines[1]);
+    }
+
     /// Texts already in shortest form are copied as they stand; others are formatted.
     void canonicalTextsAreCopied()
     {
