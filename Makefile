@@ -7,7 +7,7 @@
 # add theirs. These lists are the only place that names them.
 PACKAGES := build-essential cmake ninja-build pkg-config \
 	qt6-base-dev qt6-tools-dev qt6-l10n-tools libgl-dev libqt6svg6 dpkg-dev \
-	qt6-svg-dev groff-base
+	qt6-svg-dev groff-base libboost-dev
 TEST_PACKAGES := fonts-dejavu-core desktop-file-utils appstream libc-l10n
 BENCH_PACKAGES := fonts-dejavu-core libbenchmark-dev
 

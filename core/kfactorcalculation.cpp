@@ -4,16 +4,20 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
-// Tolerance of the consistency checks, in area units and as a plain number alike.
-constexpr double tolerance = 1e-8;
-
-double area(const QRectF &r)
-{
-    return r.width() * r.height();
-}
+// The plane model's tolerance of the consistency checks, in area units and as a plain number
+// alike. Areas compare within max(planeTolerance, planeRelativeBound TA): one rounding step of
+// large totals exceeds any fixed bound.
+constexpr double planeTolerance = 1e-8;
+constexpr double planeRelativeBound = 1e-12;
+// Under a ring profile every comparison is relative to the common region's light.
+constexpr double ringTolerance = 1e-9;
+// An overlap thinner than this share of the smaller width or height is none.
+constexpr double thinOverlap = 1e-9;
 
 /// One side's beam splitter: s = (T / 2 - transmittedOnly) / both, the share of the doubly
 /// covered area counted as transmitted, and c = 1 - s; both 0 when nothing is covered twice.
@@ -31,6 +35,101 @@ bool scalingFactor(double total, double transmittedOnly, double both, double &s,
     c = 1 - s;
     return true;
 }
+
+/// The eleven intersections the computation works with, I1 to I11 as i[0] to i[10].
+using Intersections = std::array<QRectF, 11>;
+
+/// The common region cut into the pieces covered by one set of areas each, and the coverage
+/// sums built from them, all measured by one measure.
+struct Pieces
+{
+    double q = 0;
+    double atArBt = 0, atArBr = 0, arBtBr = 0, atBtBr = 0;
+    double atBt = 0, arBt = 0, atBr = 0, arBr = 0;
+    double uat = 0, uar = 0, uatar = 0, ubt = 0, ubr = 0, ubtbr = 0;
+    double ta = 0, tb = 0;
+
+    template <class Measure> Pieces(const Intersections &i, Measure &&measure)
+    {
+        const QRectF &i1 = i[0], &i2 = i[1], &i3 = i[2], &i4 = i[3], &i6 = i[5], &i7 = i[6],
+                     &i9 = i[8], &i10 = i[9], &i11 = i[10];
+        q = measure(i11);
+
+        // A piece is never negative; rounding alone can make a difference of nearly equal
+        // measures so.
+        const auto piece = [](double v) { return std::max(0.0, v); };
+
+        // Pieces covered by exactly three of the four areas: the triple intersection minus the
+        // fourfold one, and exactly 0 when the two coincide so that no rounding residue
+        // survives.
+        atArBt = fuzzyEqual(i6, i11) ? 0.0 : piece(measure(i6) - q);
+        atArBr = fuzzyEqual(i7, i11) ? 0.0 : piece(measure(i7) - q);
+        arBtBr = fuzzyEqual(i10, i11) ? 0.0 : piece(measure(i10) - q);
+        atBtBr = fuzzyEqual(i9, i11) ? 0.0 : piece(measure(i9) - q);
+
+        // Pieces covered by exactly one of Alice's and one of Bob's areas.
+        atBt = fuzzyEqual(i1, i6) && fuzzyEqual(i1, i9)
+                   ? 0.0
+                   : piece(measure(i1) - ((atArBt + atBtBr) + q));
+        arBt = fuzzyEqual(i2, i6) && fuzzyEqual(i2, i10)
+                   ? 0.0
+                   : piece(measure(i2) - ((atArBt + arBtBr) + q));
+        atBr = fuzzyEqual(i3, i7) && fuzzyEqual(i3, i9)
+                   ? 0.0
+                   : piece(measure(i3) - ((atArBr + atBtBr) + q));
+        arBr = fuzzyEqual(i4, i7) && fuzzyEqual(i4, i10)
+                   ? 0.0
+                   : piece(measure(i4) - ((atArBr + arBtBr) + q));
+
+        uat = (atBt + atBr) + atBtBr;
+        uar = (arBt + arBr) + arBtBr;
+        uatar = (atArBt + atArBr) + q;
+        ubt = (atBt + arBt) + atArBt;
+        ubr = (atBr + arBr) + atArBr;
+        ubtbr = (atBtBr + arBtBr) + q;
+        ta = (uat + uar) + uatar;
+        tb = (ubt + ubr) + ubtbr;
+    }
+};
+
+double area(const QRectF &r)
+{
+    return r.width() * r.height();
+}
+
+/// The light of the intersections, each distinct non-empty rectangle integrated once: many of
+/// them coincide or are empty in a typical placement.
+class CachedLight
+{
+public:
+    explicit CachedLight(const LightProfile &light) : m_light(light) {}
+
+    double operator()(const QRectF &r)
+    {
+        if (!(r.width() > 0 && r.height() > 0))
+            return 0;
+        for (int k = 0; k < m_count; ++k) {
+            // Exactly equal: QRectF's own == is fuzzy.
+            const QRectF &c = m_rects[k];
+            if (c.x() == r.x() && c.y() == r.y() && c.width() == r.width()
+                && c.height() == r.height())
+                return m_values[k];
+        }
+        const double v = m_light.light(r);
+        if (m_count < int(m_rects.size())) {
+            m_rects[m_count] = r;
+            m_values[m_count] = v;
+            ++m_count;
+        }
+        return v;
+    }
+
+private:
+    const LightProfile &m_light;
+    std::array<QRectF, 11> m_rects;
+    std::array<double, 11> m_values{};
+    int m_count = 0;
+};
 } // namespace
 
 QRectF KFactorCalculation::mirrored(const QRectF &r)
@@ -46,14 +145,17 @@ QRectF KFactorCalculation::intersection(const QRectF &a, const QRectF &b)
     const double top = std::max(a.y(), b.y());
     const double right = std::min(a.x() + a.width(), b.x() + b.width());
     const double bottom = std::min(a.y() + a.height(), b.y() + b.height());
-    // Rectangles that only touch along an edge or at a corner have nothing in common.
-    if (right <= left || bottom <= top)
+    // Rectangles that only touch along an edge or at a corner have nothing in common, nor have
+    // those whose edges meet in exact arithmetic but differ in the last bits.
+    if (right - left < thinOverlap * std::min(a.width(), b.width())
+        || bottom - top < thinOverlap * std::min(a.height(), b.height()))
         return QRectF(0, 0, 0, 0);
     return QRectF(left, top, right - left, bottom - top);
 }
 
 KFactorCalculation::Result KFactorCalculation::compute(const QRectF &at, const QRectF &ar,
-                                                       const QRectF &bt, const QRectF &br)
+                                                       const QRectF &bt, const QRectF &br,
+                                                       const LightProfile &light)
 {
     Result r;
 
@@ -62,82 +164,68 @@ KFactorCalculation::Result KFactorCalculation::compute(const QRectF &at, const Q
     const QRectF btm = mirrored(bt);
     const QRectF brm = mirrored(br);
 
-    const QRectF i1 = intersection(at, btm);
-    const QRectF i2 = intersection(ar, btm);
-    const QRectF i3 = intersection(at, brm);
-    const QRectF i4 = intersection(ar, brm);
-    const QRectF i5 = intersection(at, ar);
-    const QRectF i6 = intersection(i5, btm);
-    const QRectF i7 = intersection(i5, brm);
-    const QRectF i8 = intersection(btm, brm);
-    const QRectF i9 = intersection(i8, at);
-    const QRectF i10 = intersection(i8, ar);
-    const QRectF i11 = intersection(i5, i8);
-    const double q = area(i11);
+    Intersections i;
+    i[0] = intersection(at, btm);
+    i[1] = intersection(ar, btm);
+    i[2] = intersection(at, brm);
+    i[3] = intersection(ar, brm);
+    i[4] = intersection(at, ar);
+    i[5] = intersection(i[4], btm);
+    i[6] = intersection(i[4], brm);
+    i[7] = intersection(btm, brm);
+    i[8] = intersection(i[7], at);
+    i[9] = intersection(i[7], ar);
+    i[10] = intersection(i[4], i[7]);
 
-    // Pieces covered by exactly three of the four areas: the triple intersection minus the
-    // fourfold one, and exactly 0 when the two coincide so that no rounding residue survives.
-    const double pAtArBt = fuzzyEqual(i6, i11) ? 0.0 : area(i6) - q;
-    const double pAtArBr = fuzzyEqual(i7, i11) ? 0.0 : area(i7) - q;
-    const double pArBtBr = fuzzyEqual(i10, i11) ? 0.0 : area(i10) - q;
-    const double pAtBtBr = fuzzyEqual(i9, i11) ? 0.0 : area(i9) - q;
+    // The plane model is the uniform profile's light; it takes the same path.
+    const Pieces plain(i, area);
+    const bool plane = light.isUniform();
+    CachedLight measure(light);
+    const Pieces p = plane ? plain : Pieces(i, measure);
+    const double ta = p.ta, tb = p.tb;
 
-    // Pieces covered by exactly one of Alice's and one of Bob's areas.
-    const double pAtBt =
-        fuzzyEqual(i1, i6) && fuzzyEqual(i1, i9) ? 0.0 : area(i1) - ((pAtArBt + pAtBtBr) + q);
-    const double pArBt =
-        fuzzyEqual(i2, i6) && fuzzyEqual(i2, i10) ? 0.0 : area(i2) - ((pAtArBt + pArBtBr) + q);
-    const double pAtBr =
-        fuzzyEqual(i3, i7) && fuzzyEqual(i3, i9) ? 0.0 : area(i3) - ((pAtArBr + pAtBtBr) + q);
-    const double pArBr =
-        fuzzyEqual(i4, i7) && fuzzyEqual(i4, i10) ? 0.0 : area(i4) - ((pAtArBr + pArBtBr) + q);
-
-    const double uat = (pAtBt + pAtBr) + pAtBtBr;
-    const double uar = (pArBt + pArBr) + pArBtBr;
-    const double uatar = (pAtArBt + pAtArBr) + q;
-    const double ubt = (pAtBt + pArBt) + pAtArBt;
-    const double ubr = (pAtBr + pArBr) + pAtArBr;
-    const double ubtbr = (pAtBtBr + pArBtBr) + q;
-    const double ta = (uat + uar) + uatar;
-    const double tb = (ubt + ubr) + ubtbr;
-
-    r.uat = uat / ta;
-    r.uar = uar / ta;
-    r.uatar = uatar / ta;
-    r.ubt = ubt / tb;
-    r.ubr = ubr / tb;
-    r.ubtbr = ubtbr / tb;
+    r.uat = p.uat / ta;
+    r.uar = p.uar / ta;
+    r.uatar = p.uatar / ta;
+    r.ubt = p.ubt / tb;
+    r.ubr = p.ubr / tb;
+    r.ubtbr = p.ubtbr / tb;
     r.ta = ta;
     r.tb = tb;
+    r.area = plain.ta;
 
-    // Both totals are the same area; only rounding of the different sums tells them apart.
-    if (std::abs(ta - tb) > tolerance) {
+    const double bound =
+        plane ? std::max(planeTolerance, planeRelativeBound * ta) : ringTolerance * ta;
+    const double tolerance = plane ? planeTolerance : ringTolerance;
+
+    // Both totals are the same measure; only rounding of the different sums tells them apart.
+    if (std::abs(ta - tb) > bound) {
         r.verdict = Verdict::AreasDiffer;
         return r;
     }
-    if (uatar == 0 && std::abs(uat - uar) > tolerance) {
+    if (p.uatar == 0 && std::abs(p.uat - p.uar) > bound) {
         r.verdict = Verdict::AliceNoOverlap;
         return r;
     }
-    if (ubtbr == 0 && std::abs(ubt - ubr) > tolerance) {
+    if (p.ubtbr == 0 && std::abs(p.ubt - p.ubr) > bound) {
         r.verdict = Verdict::BobNoOverlap;
         return r;
     }
 
-    if (!scalingFactor(ta, uat, uatar, r.sA, r.cA)) {
+    if (!scalingFactor(ta, p.uat, p.uatar, r.sA, r.cA)) {
         r.verdict = Verdict::AliceScaling;
         return r;
     }
-    if (!scalingFactor(tb, ubt, ubtbr, r.sB, r.cB)) {
+    if (!scalingFactor(tb, p.ubt, p.ubtbr, r.sB, r.cB)) {
         r.verdict = Verdict::BobScaling;
         return r;
     }
 
     const double sA = r.sA, cA = r.cA, sB = r.sB, cB = r.cB;
-    r.p00 = (pAtBt + pAtArBt * sA + pAtBtBr * sB + q * sA * sB) / ta;
-    r.p01 = (pAtBr + pAtArBr * sA + pAtBtBr * cB + q * sA * cB) / ta;
-    r.p10 = (pArBt + pAtArBt * cA + pArBtBr * sB + q * cA * sB) / ta;
-    r.p11 = (pArBr + pAtArBr * cA + pArBtBr * cB + q * cA * cB) / ta;
+    r.p00 = (p.atBt + p.atArBt * sA + p.atBtBr * sB + p.q * sA * sB) / ta;
+    r.p01 = (p.atBr + p.atArBr * sA + p.atBtBr * cB + p.q * sA * cB) / ta;
+    r.p10 = (p.arBt + p.atArBt * cA + p.arBtBr * sB + p.q * cA * sB) / ta;
+    r.p11 = (p.arBr + p.atArBr * cA + p.arBtBr * cB + p.q * cA * cB) / ta;
 
     const double s = r.p00 + r.p01 + r.p10 + r.p11;
     if (std::abs(s - 1) > tolerance || std::isnan(s)) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/lightprofile.h"
+
 #include <QRectF>
 #include <QString>
 
@@ -8,20 +10,25 @@
 /// The K-factor of one detector placement: from the four active areas the overlap shares, the
 /// beam-splitter scaling factors, the joint probabilities and K, with the checks that decide
 /// whether the placement is one the model can handle. Pure arithmetic, no state.
+///
+/// Every region counts with its light under a LightProfile; under the uniform profile (the
+/// default) that is its plain area, the plane model.
 class KFactorCalculation
 {
 public:
     /// The first check that failed, or Ok. The checks run in the order of the enumerators.
     enum class Verdict {
         Ok,
-        AreasDiffer,    ///< |TA - TB| > 1e-8
-        AliceNoOverlap, ///< Uatar = 0 and |Uat - Uar| > 1e-8
-        BobNoOverlap,   ///< Ubtbr = 0 and |Ubt - Ubr| > 1e-8
+        AreasDiffer,    ///< |TA - TB| > bound
+        AliceNoOverlap, ///< Uatar = 0 and |Uat - Uar| > bound
+        BobNoOverlap,   ///< Ubtbr = 0 and |Ubt - Ubr| > bound
         AliceScaling,   ///< Uatar != 0 and sA outside [0, 1]
         BobScaling,     ///< Ubtbr != 0 and sB outside [0, 1]
-        SumNotOne,      ///< |S - 1| > 1e-8 or S is not a number
+        SumNotOne,      ///< |S - 1| > tolerance or S is not a number
         KOutOfRange     ///< |K| > 1
     };
+    // The plane model's bound is max(1e-8, 1e-12 TA) and its tolerance 1e-8; under a ring profile
+    // the bound is 1e-9 TA and the tolerance 1e-9.
 
     /// Everything one run yields. Values a failed check kept from being computed stay NaN.
     struct Result
@@ -32,7 +39,9 @@ public:
         double uat = none, uar = none, uatar = none;
         /// Ubt / TB, Ubr / TB, Ubtbr / TB.
         double ubt = none, ubr = none, ubtbr = none;
-        /// The common region's area as Alice's (Uat + Uar) + Uatar and Bob's coverage add it up.
+        /// The common region's measure as Alice's (Uat + Uar) + Uatar and Bob's coverage add it
+        /// up: its area under the uniform profile, its light under a ring. Every U above is a
+        /// measure of the same kind.
         double ta = none, tb = none;
         /// sA = (TA / 2 - Uat) / Uatar, the share of Alice's doubly covered area counted as
         /// transmitted, so that Uat + sA Uatar = TA / 2; cA = 1 - sA. Both 0 when Uatar = 0.
@@ -44,6 +53,9 @@ public:
         /// K = (((P00 + P11) - P01) - P10) / S with S = P00 + P01 + P10 + P11.
         double k = none;
         Verdict verdict = Verdict::Ok;
+        /// The common region's plain area, added up as TA is; equal to TA under the uniform
+        /// profile. Last, so that brace-initialised results keep their order.
+        double area = none;
 
         /// True when the run got as far as the joint probabilities (checks 1 to 5 passed).
         bool jointComputed() const
@@ -53,8 +65,10 @@ public:
         }
     };
 
-    /// Runs the computation on the detectors' scene rectangles (top-left corner and size).
-    static Result compute(const QRectF &at, const QRectF &ar, const QRectF &bt, const QRectF &br);
+    /// Runs the computation on the detectors' scene rectangles (top-left corner and size), every
+    /// region measured by its light under `light`.
+    static Result compute(const QRectF &at, const QRectF &ar, const QRectF &bt, const QRectF &br,
+                          const LightProfile &light = LightProfile());
 
     /// The percent text of v: floor(v × 10000 + 0.5) / 100 with two decimals and a point,
     /// whatever the locale, followed by "%". A v that is not a number gives "0.00%".
@@ -67,6 +81,8 @@ public:
     /// point reflection through the cone's axis.
     static QRectF mirrored(const QRectF &r);
 
-    /// The common part of a and b; (0, 0, 0, 0) when either is empty or they only touch.
+    /// The common part of a and b; (0, 0, 0, 0) when either is empty, when they only touch, or
+    /// when the overlap is thinner than 1e-9 of the smaller of the two widths or heights: edges
+    /// that meet in exact arithmetic may differ in the last bit in floating point.
     static QRectF intersection(const QRectF &a, const QRectF &b);
 };

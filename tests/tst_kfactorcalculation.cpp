@@ -195,6 +195,11 @@ private Q_SLOTS:
     void sumsDifferingByRoundingOnly();
     void agreesWithOracle_data();
     void agreesWithOracle();
+    void largeSides_data();
+    void largeSides();
+    void reportedLargePlacement();
+    void edgesMeetingInTheLastBit();
+    void sharesNeverNegative();
 };
 
 void TestKFactorCalculation::placements_data()
@@ -274,13 +279,14 @@ void TestKFactorCalculation::sumsDifferingByRoundingOnly_data()
                                                           {103.8383, -4.6975},
                                                           {103.038, -20.1287}}
                                         << Verdict::Ok;
-    // Far too large for a detector, but areas this big drift apart by more than the tolerance.
+    // Far too large for a detector; areas this big drift apart by more than 1e-8, and the bound
+    // grows with them.
     QTest::newRow("huge areas") << 100000.0
                                 << QList<QPointF>{{-53023.41, 8964.246},
                                                   {-44566.397, 44837.256},
                                                   {94522.702, -12680.296},
                                                   {87090.526, -56268.584}}
-                                << Verdict::AreasDiffer;
+                                << Verdict::Ok;
 }
 
 void TestKFactorCalculation::sumsDifferingByRoundingOnly()
@@ -399,6 +405,96 @@ void TestKFactorCalculation::agreesWithOracle()
     for (Verdict v : {Verdict::Ok, Verdict::AliceNoOverlap, Verdict::BobNoOverlap,
                       Verdict::AliceScaling, Verdict::BobScaling, Verdict::SumNotOne})
         QVERIFY2(seen[int(v)] > 0, qPrintable(QString::number(int(v))));
+}
+
+void TestKFactorCalculation::largeSides_data()
+{
+    QTest::addColumn<double>("side");
+    QTest::addColumn<quint32>("seed");
+
+    // From about side 7,000 on, one rounding step of the totals exceeds 1e-8.
+    QTest::newRow("7,000") << 7000.0 << 71u;
+    QTest::newRow("10,000") << 10000.0 << 101u;
+    QTest::newRow("100,000") << 100000.0 << 1001u;
+    QTest::newRow("10,000,000") << 1e7 << 10001u;
+}
+
+void TestKFactorCalculation::largeSides()
+{
+    QFETCH(double, side);
+    QFETCH(quint32, seed);
+
+    // Placements as on the desktop, scaled up: the model's answers do not depend on the scale.
+    QRandomGenerator random(seed);
+    const double scale = side / 30;
+    int differing = 0;
+    for (int n = 0; n < 1000; ++n) {
+        const double spread = (6 + random.generateDouble() * 20) * scale;
+        QRectF r[4];
+        for (int i = 0; i < 4; ++i) {
+            const QPointF centre((i < 2 ? -100 : 100) * scale
+                                     + (random.generateDouble() * 2 - 1) * spread,
+                                 (random.generateDouble() * 2 - 1) * spread);
+            r[i] = areaAroundCentre(centre, QSizeF(side, side));
+        }
+        if (Oracle(r[0], r[1], r[2], r[3]).nearBoundary)
+            continue;
+        const auto result = KFactorCalculation::compute(r[0], r[1], r[2], r[3]);
+        if (result.ta != result.tb)
+            ++differing;
+        compareWithOracle(r[0], r[1], r[2], r[3]);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    // The rows must really take the totals apart, or they show nothing.
+    QVERIFY2(differing > 100, qPrintable(QString::number(differing)));
+}
+
+void TestKFactorCalculation::reportedLargePlacement()
+{
+    // Centres and sides as reported with "areas differ"; the exact model gives K = 0.89446.
+    const QRectF at = areaAroundCentre({-28378.330498989402, 2926.6191921375303}, {10000, 10000});
+    const QRectF ar = areaAroundCentre({-32111.541038921703, 11556.268143485515}, {10000, 10000});
+    const QRectF bt = areaAroundCentre({30486.42031568932, -3397.8796614215544}, {10000, 10000});
+    const QRectF br = areaAroundCentre({34458.72937606364, -11227.246587052832}, {10000, 10000});
+    const auto r = KFactorCalculation::compute(at, ar, bt, br);
+    QCOMPARE(r.verdict, Verdict::Ok);
+    QVERIFY2(std::abs(r.k - 0.89446) < 5e-6, qPrintable(QString::number(r.k, 'g', 17)));
+    compareWithOracle(at, ar, bt, br);
+}
+
+void TestKFactorCalculation::edgesMeetingInTheLastBit()
+{
+    // Typed with four decimals, at's top edge and ar's bottom edge are the same line; in floating
+    // point they differ in the last bit. Bob's areas are Alice's reflected.
+    const QRectF at = areaAroundCentre({-94.4822, 4.3892}, {25, 25});
+    const QRectF ar = areaAroundCentre({-119.9921, -23.1108}, {30, 30});
+    const QRectF bt = areaAroundCentre({94.4822, -4.3892}, {25, 25});
+    const QRectF br = areaAroundCentre({119.9921, 23.1108}, {30, 30});
+    QVERIFY(at.y() != ar.y() + ar.height());
+    QVERIFY(std::abs(at.y() - (ar.y() + ar.height())) < 1e-13);
+
+    QCOMPARE(KFactorCalculation::intersection(at, ar), QRectF(0, 0, 0, 0));
+    const auto r = KFactorCalculation::compute(at, ar, bt, br);
+    // The squares only touch: Alice has no overlap, and her two areas differ.
+    QCOMPARE(r.verdict, Verdict::AliceNoOverlap);
+    QCOMPARE(r.uatar, 0.0);
+    QCOMPARE(r.uat, 625.0 / 1525);
+}
+
+void TestKFactorCalculation::sharesNeverNegative()
+{
+    // Found among a million placements with four-decimal centres: Ubt is a difference of areas
+    // that rounding left at -5.7e-14.
+    const QRectF at = areaAroundCentre({-98.6702, 6.4876}, {30, 30});
+    const QRectF ar = areaAroundCentre({-104.985, -0.8999}, {20, 20});
+    const QRectF bt = areaAroundCentre({106.5469, 0.4716}, {30, 30});
+    const QRectF br = areaAroundCentre({104.2423, -6.2668}, {40, 40});
+    const auto r = KFactorCalculation::compute(at, ar, bt, br);
+    for (double share : {r.uat, r.uar, r.uatar, r.ubt, r.ubr, r.ubtbr})
+        QVERIFY2(share >= 0, qPrintable(QString::number(share)));
+    QCOMPARE(r.ubt, 0.0);
+    compareWithOracle(at, ar, bt, br);
 }
 
 QTEST_APPLESS_MAIN(TestKFactorCalculation)

@@ -1,0 +1,212 @@
+#include "core/photonsimulation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <random>
+
+namespace {
+
+constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+// Half the scene's side: the uniform profile's pairs land evenly in −400 to 400.
+constexpr double sceneHalfSide = 400;
+// E|z| of a standard normal z: √(2/π).
+constexpr double meanAbsoluteNormal = 0.79788456080286535588;
+
+/// SplitMix64's step: turns the seed and the stream number into the generator's own seed.
+std::uint64_t mix(std::uint64_t x)
+{
+    x += 0x9E3779B97F4A7C15u;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9u;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBu;
+    return x ^ (x >> 31);
+}
+
+/// Every draw of one run, from one fixed generator and none of the standard library's
+/// distributions, whose results differ between implementations.
+class Draws
+{
+public:
+    Draws(std::uint64_t seed, std::uint64_t stream) : m_engine(mix(mix(seed) + stream)) {}
+
+    /// Even in [0, 1).
+    double uniform() { return static_cast<double>(m_engine() >> 11) * 0x1.0p-53; }
+
+    /// A direction evenly spread over the circle, from a point evenly spread over the unit disc.
+    void direction(double &c, double &s)
+    {
+        double x, y, q;
+        do {
+            x = 2 * uniform() - 1;
+            y = 2 * uniform() - 1;
+            q = x * x + y * y;
+        } while (q > 1 || q == 0);
+        const double scale = 1 / std::sqrt(q);
+        c = x * scale;
+        s = y * scale;
+    }
+
+    /// Standard normal, by Marsaglia's polar method; every second call returns the spare.
+    double normal()
+    {
+        if (m_hasSpare) {
+            m_hasSpare = false;
+            return m_spare;
+        }
+        double x, y, q;
+        do {
+            x = 2 * uniform() - 1;
+            y = 2 * uniform() - 1;
+            q = x * x + y * y;
+        } while (q >= 1 || q == 0);
+        const double scale = std::sqrt(-2 * std::log(q) / q);
+        m_spare = y * scale;
+        m_hasSpare = true;
+        return x * scale;
+    }
+
+    /// |z| with density |z| exp(−z² / 2) (Rayleigh), given a random sign.
+    double signedRayleigh()
+    {
+        const double z = std::sqrt(-2 * std::log(1 - uniform()));
+        return uniform() < 0.5 ? -z : z;
+    }
+
+private:
+    std::mt19937_64 m_engine;
+    double m_spare = 0;
+    bool m_hasSpare = false;
+};
+
+/// Where a pair's first photon lands, drawn from the profile over the plane.
+class Source
+{
+public:
+    explicit Source(const LightProfile &light) : m_light(light)
+    {
+        if (light.shape() == LightProfile::Shape::Gauss) {
+            m_radius = light.radius();
+            m_sigma = light.sigma();
+            m_normalShare = m_radius / (m_radius + m_sigma * meanAbsoluteNormal);
+        }
+    }
+
+    void draw(Draws &draws, double &x, double &y) const
+    {
+        if (m_light.shape() == LightProfile::Shape::Uniform) {
+            x = (2 * draws.uniform() - 1) * sceneHalfSide;
+            y = (2 * draws.uniform() - 1) * sceneHalfSide;
+            return;
+        }
+        const double r = m_light.shape() == LightProfile::Shape::Annulus ? annulusRadius(draws)
+                                                                         : gaussRadius(draws);
+        double c, s;
+        draws.direction(c, s);
+        x = r * c;
+        y = r * s;
+    }
+
+private:
+    /// r with density ∝ r on [inner, outer].
+    double annulusRadius(Draws &draws) const
+    {
+        const double a = m_light.inner(), b = m_light.outer();
+        return std::sqrt(a * a + draws.uniform() * (b - a) * (b + a));
+    }
+
+    /// r with density ∝ r exp(−(r − R)² / 2σ²) on r ≥ 0, by rejection. With r = R + σz the
+    /// density is ∝ (R + σz) φ(z) for z ≥ −R/σ, below (R + σ|z|) φ(z) on the whole line: a
+    /// mixture of the normal (weight R) and of |z| φ(z) (weight σ √(2/π)). A z from the mixture
+    /// is kept with probability (R + σz) / (R + σ|z|), which is 1 for z ≥ 0.
+    double gaussRadius(Draws &draws) const
+    {
+        for (;;) {
+            const double z =
+                draws.uniform() < m_normalShare ? draws.normal() : draws.signedRayleigh();
+            const double r = m_radius + m_sigma * z;
+            if (z >= 0)
+                return r;
+            if (r > 0 && draws.uniform() * (m_radius - m_sigma * z) < r)
+                return r;
+        }
+    }
+
+    const LightProfile &m_light;
+    double m_radius = 0, m_sigma = 0, m_normalShare = 0;
+};
+
+/// A detector's area as bounds, half open: a point on the far edges belongs to its neighbour.
+struct Box
+{
+    double left, top, right, bottom;
+
+    explicit Box(const QRectF &r)
+        : left(r.x()), top(r.y()), right(r.x() + r.width()), bottom(r.y() + r.height())
+    {}
+    Box(double left, double top, double right, double bottom)
+        : left(left), top(top), right(right), bottom(bottom)
+    {}
+
+    bool contains(double x, double y) const
+    {
+        return left <= x && x < right && top <= y && y < bottom;
+    }
+};
+
+} // namespace
+
+double PhotonSimulation::Counts::k() const
+{
+    const std::uint64_t n = coincidences();
+    if (n == 0)
+        return notANumber;
+    return (static_cast<double>(n00 + n11) - static_cast<double>(n01 + n10))
+           / static_cast<double>(n);
+}
+
+double PhotonSimulation::Counts::standardError() const
+{
+    const std::uint64_t n = coincidences();
+    if (n == 0)
+        return notANumber;
+    const double kk = k();
+    return std::sqrt(std::max(0.0, 1 - kk * kk) / static_cast<double>(n));
+}
+
+PhotonSimulation::Counts PhotonSimulation::run(const QRectF &at, const QRectF &ar, const QRectF &bt,
+                                               const QRectF &br, const LightProfile &light,
+                                               double sA, double sB, std::uint64_t pairs,
+                                               std::uint64_t seed, std::uint64_t stream)
+{
+    Counts counts;
+    Draws draws(seed, stream);
+    const Source source(light);
+    const Box aliceT(at), aliceR(ar), bobT(bt), bobR(br);
+    // Most photons miss Alice's areas; one test against their bounding box sends them away.
+    const Box alice(std::min(aliceT.left, aliceR.left), std::min(aliceT.top, aliceR.top),
+                    std::max(aliceT.right, aliceR.right), std::max(aliceT.bottom, aliceR.bottom));
+
+    std::uint64_t byBits[4] = {0, 0, 0, 0};
+    for (std::uint64_t n = 0; n < pairs; ++n) {
+        double x, y;
+        source.draw(draws, x, y);
+        if (!alice.contains(x, y))
+            continue;
+        const bool inAt = aliceT.contains(x, y), inAr = aliceR.contains(x, y);
+        if (!inAt && !inAr)
+            continue;
+        // The partner lands at −p.
+        const bool inBt = bobT.contains(-x, -y), inBr = bobR.contains(-x, -y);
+        if (!inBt && !inBr)
+            continue;
+        // The beam splitter is asked only where a side's two detectors overlap.
+        const int aliceBit = inAt && inAr ? (draws.uniform() < sA ? 0 : 1) : (inAt ? 0 : 1);
+        const int bobBit = inBt && inBr ? (draws.uniform() < sB ? 0 : 1) : (inBt ? 0 : 1);
+        ++byBits[aliceBit * 2 + bobBit];
+    }
+    counts.n00 = byBits[0];
+    counts.n01 = byBits[1];
+    counts.n10 = byBits[2];
+    counts.n11 = byBits[3];
+    return counts;
+}

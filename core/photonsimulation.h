@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/lightprofile.h"
+
+#include <QRectF>
+
+#include <cstdint>
+
+/// Photon pairs counted: the K-factor estimated by drawing emitted pairs one by one.
+///
+/// Each pair's first photon lands at a point p drawn from the light profile over the plane (under
+/// the uniform profile, evenly over the scene's square −400 to 400), its partner at −p. A pair is a
+/// coincidence when p lies in one of Alice's areas and −p in one of Bob's; each photon then takes
+/// its detector's bit, and inside the overlap of a side's two detectors the transmitted one with
+/// the side's scaling factor.
+///
+/// The draws are the same on every machine: a 64-bit Mersenne Twister (std::mt19937_64, whose
+/// output the C++ standard fixes), seeded with mix(mix(seed) + stream), mix being SplitMix64's
+/// step; doubles are formed as (u >> 11) × 2⁻⁵³ and every further draw by the program's own code.
+class PhotonSimulation
+{
+public:
+    struct Counts
+    {
+        /// Coincidences by bits, first digit Alice's.
+        std::uint64_t n00 = 0, n01 = 0, n10 = 0, n11 = 0;
+        std::uint64_t coincidences() const { return n00 + n01 + n10 + n11; }
+        /// (n00 + n11 − n01 − n10) / n; NaN when n = 0.
+        double k() const;
+        /// sqrt((1 − k²) / n); NaN when n = 0.
+        double standardError() const;
+    };
+
+    /// N emitted pairs for one placement; sA, sB the sides' scaling factors as computed (the
+    /// caller runs it only when they exist). stream: e.g. the row number of a batch or sweep.
+    static Counts run(const QRectF &at, const QRectF &ar, const QRectF &bt, const QRectF &br,
+                      const LightProfile &light, double sA, double sB, std::uint64_t pairs,
+                      std::uint64_t seed, std::uint64_t stream);
+};

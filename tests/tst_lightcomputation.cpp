@@ -1,0 +1,229 @@
+#include "core/detectorarea.h"
+#include "core/kfactorcalculation.h"
+
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+using Verdict = KFactorCalculation::Verdict;
+Q_DECLARE_METATYPE(Verdict)
+Q_DECLARE_METATYPE(LightProfile)
+
+namespace {
+
+/// The weighted model worked out cell by cell: the four areas' edges cut the plane into cells,
+/// each covered by a fixed set of areas; a cell's light counts towards every quantity its set
+/// belongs to, and the beam splitters act cell by cell. Only placements far from every check's
+/// boundary are compared.
+struct CellOracle
+{
+    std::array<double, 6> shares{};
+    double sA = 0, sB = 0, k = 0;
+    std::array<double, 4> p{};
+    bool ok = false;
+
+    CellOracle(const std::array<QRectF, 4> &areas, const LightProfile &light)
+    {
+        std::array<QRectF, 4> rects = areas;
+        for (int i = 2; i < 4; ++i)
+            rects[i] = QRectF(QPointF(-areas[i].right(), -areas[i].bottom()),
+                              QPointF(-areas[i].left(), -areas[i].top()));
+        std::vector<double> xs, ys;
+        for (const QRectF &r : rects) {
+            xs.insert(xs.end(), {r.left(), r.right()});
+            ys.insert(ys.end(), {r.top(), r.bottom()});
+        }
+        for (auto *edges : {&xs, &ys}) {
+            std::sort(edges->begin(), edges->end());
+            edges->erase(std::unique(edges->begin(), edges->end()), edges->end());
+        }
+        // Light per set of covering areas, the set as bits at = 1, ar = 2, bt = 4, br = 8.
+        std::array<long double, 16> cover{};
+        for (size_t i = 0; i + 1 < xs.size(); ++i) {
+            for (size_t j = 0; j + 1 < ys.size(); ++j) {
+                const QRectF cell(QPointF(xs[i], ys[j]), QPointF(xs[i + 1], ys[j + 1]));
+                int set = 0;
+                for (int r = 0; r < 4; ++r) {
+                    if (rects[r].contains(cell.center()))
+                        set |= 1 << r;
+                }
+                if ((set & 3) && (set >> 2))
+                    cover[set] += light.light(cell);
+            }
+        }
+        long double total = 0;
+        std::array<long double, 4> alice{}, bob{};
+        for (int set = 0; set < 16; ++set) {
+            total += cover[set];
+            alice[set & 3] += cover[set];
+            bob[set >> 2] += cover[set];
+        }
+        for (int i = 0; i < 3; ++i) {
+            shares[i] = static_cast<double>(alice[i + 1] / total);
+            shares[i + 3] = static_cast<double>(bob[i + 1] / total);
+        }
+        // Every side here has its two detectors overlapping well within [0, 1].
+        if (alice[3] < 1e-6 * total || bob[3] < 1e-6 * total)
+            return;
+        sA = static_cast<double>((total / 2 - alice[1]) / alice[3]);
+        sB = static_cast<double>((total / 2 - bob[1]) / bob[3]);
+        if (sA < 1e-6 || sA > 1 - 1e-6 || sB < 1e-6 || sB > 1 - 1e-6)
+            return;
+        const auto weight = [](int side, int bit, double s) {
+            if (side == 3)
+                return bit == 0 ? s : 1 - s;
+            return side == bit + 1 ? 1.0 : 0.0;
+        };
+        std::array<long double, 4> joint{};
+        for (int set = 0; set < 16; ++set) {
+            for (int a = 0; a < 2; ++a) {
+                for (int b = 0; b < 2; ++b)
+                    joint[a * 2 + b] +=
+                        cover[set] * weight(set & 3, a, sA) * weight(set >> 2, b, sB);
+            }
+        }
+        for (int i = 0; i < 4; ++i)
+            p[i] = static_cast<double>(joint[i] / total);
+        k = static_cast<double>((joint[0] + joint[3] - joint[1] - joint[2]) / total);
+        ok = true;
+    }
+};
+
+std::array<QRectF, 4> squares(const std::array<QPointF, 4> &centres, double side)
+{
+    std::array<QRectF, 4> r;
+    for (int i = 0; i < 4; ++i)
+        r[i] = areaAroundCentre(centres[i], QSizeF(side, side));
+    return r;
+}
+
+} // namespace
+
+class TestLightComputation : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void agreesWithCells_data();
+    void agreesWithCells();
+    void regionWithoutLight();
+    void faintLightComparedRelatively_data();
+    void faintLightComparedRelatively();
+    void plainAreaBeside();
+};
+
+void TestLightComputation::agreesWithCells_data()
+{
+    QTest::addColumn<LightProfile>("light");
+    QTest::addColumn<double>("around");
+    QTest::addColumn<quint32>("seed");
+
+    QTest::newRow("gauss on the ring") << LightProfile::gauss() << 200.0 << 11u;
+    QTest::newRow("gauss inside the ring") << LightProfile::gauss() << 170.0 << 12u;
+    QTest::newRow("annulus on the ring") << LightProfile::annulus() << 200.0 << 13u;
+    QTest::newRow("wide disc") << LightProfile::annulus(0, 230) << 200.0 << 14u;
+}
+
+void TestLightComputation::agreesWithCells()
+{
+    QFETCH(LightProfile, light);
+    QFETCH(double, around);
+    QFETCH(quint32, seed);
+
+    QRandomGenerator random(seed);
+    const double sides[] = {20, 25, 30, 35, 40};
+    int compared = 0;
+    for (int n = 0; n < 200; ++n) {
+        // Both sides' detectors overlap: the splitters take part wherever the light falls.
+        const double angle = (random.generateDouble() - 0.5) * 1.5;
+        const QPointF centre(-around * std::cos(angle), around * std::sin(angle));
+        std::array<QRectF, 4> r;
+        for (int i = 0; i < 4; ++i) {
+            const double side = sides[random.bounded(5)];
+            const QPointF jitter((random.generateDouble() * 2 - 1) * 8,
+                                 (random.generateDouble() * 2 - 1) * 8);
+            r[i] = areaAroundCentre((i < 2 ? centre : -centre) + jitter, QSizeF(side, side));
+        }
+        const CellOracle o(r, light);
+        if (!o.ok)
+            continue;
+        const auto result = KFactorCalculation::compute(r[0], r[1], r[2], r[3], light);
+        QCOMPARE(result.verdict, Verdict::Ok);
+        const double got[] = {result.uat,   result.uar, result.uatar, result.ubt, result.ubr,
+                              result.ubtbr, result.sA,  result.sB,    result.p00, result.p01,
+                              result.p10,   result.p11, result.k};
+        const double expected[] = {o.shares[0], o.shares[1], o.shares[2], o.shares[3], o.shares[4],
+                                   o.shares[5], o.sA,        o.sB,        o.p[0],      o.p[1],
+                                   o.p[2],      o.p[3],      o.k};
+        for (int i = 0; i < 13; ++i)
+            QVERIFY2(std::abs(got[i] - expected[i]) <= 1e-9,
+                     qPrintable(QStringLiteral("value %1: %2 against %3, placement %4")
+                                    .arg(i)
+                                    .arg(got[i], 0, 'g', 17)
+                                    .arg(expected[i], 0, 'g', 17)
+                                    .arg(n)));
+        ++compared;
+    }
+    QVERIFY2(compared > 40, qPrintable(QString::number(compared)));
+}
+
+void TestLightComputation::regionWithoutLight()
+{
+    // The common region lies inside the annulus's hole: it has area but no light, and gets the
+    // verdict an empty common region gets.
+    const auto r = squares({{{-100, 0}, {-100, 20}, {100, 0}, {100, -20}}}, 30);
+    const auto plane = KFactorCalculation::compute(r[0], r[1], r[2], r[3]);
+    QCOMPARE(plane.verdict, Verdict::Ok);
+    const auto dark = KFactorCalculation::compute(r[0], r[1], r[2], r[3], LightProfile::annulus());
+    QCOMPARE(dark.ta, 0.0);
+    QCOMPARE(dark.area, plane.ta);
+    QCOMPARE(dark.verdict, Verdict::SumNotOne);
+
+    const auto empty = squares({{{-100, 0}, {-100, 20}, {100, 100}, {100, 150}}}, 30);
+    QCOMPARE(KFactorCalculation::compute(empty[0], empty[1], empty[2], empty[3]).verdict,
+             dark.verdict);
+}
+
+void TestLightComputation::faintLightComparedRelatively_data()
+{
+    QTest::addColumn<double>("shift");
+    QTest::addColumn<Verdict>("verdict");
+
+    // Far outside the ring the light is about 1e-200: only a comparison relative to it can tell
+    // equal lights from different ones. Shifting ar and br by a thousandth of a unit along the
+    // ring's radius changes their light by about a thousandth.
+    QTest::newRow("mirrored, equal light") << 0.0 << Verdict::Ok;
+    QTest::newRow("unequal light") << 0.001 << Verdict::AliceNoOverlap;
+}
+
+void TestLightComputation::faintLightComparedRelatively()
+{
+    QFETCH(double, shift);
+    QFETCH(Verdict, verdict);
+
+    // at and ar lie mirror-symmetric about the x axis, so without a shift their lights are equal.
+    const auto r = squares({{{-600, -25}, {-600 - shift, 25}, {600, 25}, {600 + shift, -25}}}, 30);
+    const auto result = KFactorCalculation::compute(r[0], r[1], r[2], r[3], LightProfile::gauss());
+    QVERIFY(result.ta > 0 && result.ta < 1e-150);
+    QCOMPARE(result.verdict, verdict);
+    if (verdict == Verdict::Ok)
+        QCOMPARE(result.k, 1.0);
+}
+
+void TestLightComputation::plainAreaBeside()
+{
+    const auto r = squares({{{-195.5, 3.25}, {-203, 17}, {198.75, 1.5}, {206, -22.5}}}, 30);
+    const auto plane = KFactorCalculation::compute(r[0], r[1], r[2], r[3]);
+    const auto lit = KFactorCalculation::compute(r[0], r[1], r[2], r[3], LightProfile::gauss());
+    QCOMPARE(plane.area, plane.ta);
+    QCOMPARE(lit.area, plane.ta);
+    // Around the ring's peak the light of a region is a little less than its area.
+    QVERIFY(lit.ta < lit.area && lit.ta > 0.5 * lit.area);
+}
+
+QTEST_APPLESS_MAIN(TestLightComputation)
+#include "tst_lightcomputation.moc"

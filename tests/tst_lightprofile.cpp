@@ -1,0 +1,280 @@
+#include "core/lightprofile.h"
+
+#include <QtTest>
+
+#include <boost/math/quadrature/gauss.hpp>
+#include <boost/math/quadrature/tanh_sinh.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+Q_DECLARE_METATYPE(LightProfile)
+
+namespace {
+
+using Rule = boost::math::quadrature::gauss<long double, 15>;
+
+/// The rectangle's edges as the program has them: the right and bottom ones rounded to double.
+struct Edges
+{
+    long double left, right, top, bottom;
+
+    explicit Edges(const QRectF &r)
+        : left(r.x()), right(r.x() + r.width()), top(r.y()), bottom(r.y() + r.height())
+    {}
+};
+
+/// The Gaussian's light worked out the slow way, in long double: a product Gauss–Legendre rule on
+/// Cartesian cells no larger than 2 × 2, each cell refined towards the origin (where I(|p|) has
+/// its kink) until it lies at least three times its own size away.
+class GaussBruteForce
+{
+public:
+    explicit GaussBruteForce(const LightProfile &p)
+        : m_radius(p.radius()), m_sigma(p.fwhm() / (2 * std::sqrt(2 * std::log(2.0L))))
+    {}
+
+    long double light(const QRectF &rect) const
+    {
+        const Edges e(rect);
+        long double sum = 0;
+        for (const auto &[x0, x1] : cut(e.left, e.right)) {
+            for (const auto &[y0, y1] : cut(e.top, e.bottom)) {
+                const int nx = std::max(1, int(std::ceil((x1 - x0) / 2)));
+                const int ny = std::max(1, int(std::ceil((y1 - y0) / 2)));
+                for (int i = 0; i < nx; ++i) {
+                    for (int j = 0; j < ny; ++j)
+                        sum += cell(x0 + (x1 - x0) * i / nx, x0 + (x1 - x0) * (i + 1) / nx,
+                                    y0 + (y1 - y0) * j / ny, y0 + (y1 - y0) * (j + 1) / ny);
+                }
+            }
+        }
+        return sum;
+    }
+
+private:
+    /// [a, b] split at 0.
+    static std::vector<std::pair<long double, long double>> cut(long double a, long double b)
+    {
+        if (a < 0 && b > 0)
+            return {{a, 0}, {0, b}};
+        return {{a, b}};
+    }
+
+    long double intensity(long double x, long double y) const
+    {
+        const long double d = std::sqrt(x * x + y * y) - m_radius;
+        return std::exp(-d * d / (2 * m_sigma * m_sigma));
+    }
+
+    long double cell(long double x0, long double x1, long double y0, long double y1) const
+    {
+        const long double size = std::max(x1 - x0, y1 - y0);
+        const long double dx = std::max({x0, -x1, 0.0L}), dy = std::max({y0, -y1, 0.0L});
+        if (std::sqrt(dx * dx + dy * dy) < 3 * size) {
+            // A cell at the origin shrinks until its light no longer counts.
+            if (size < 1e-9L)
+                return (x1 - x0) * (y1 - y0) * intensity(dx, dy);
+            const long double xm = (x0 + x1) / 2, ym = (y0 + y1) / 2;
+            return cell(x0, xm, y0, ym) + cell(xm, x1, y0, ym) + cell(x0, xm, ym, y1)
+                   + cell(xm, x1, ym, y1);
+        }
+        const auto inner = [&](long double x) {
+            return Rule::integrate([&](long double y) { return intensity(x, y); }, y0, y1);
+        };
+        return Rule::integrate(inner, x0, x1);
+    }
+
+    long double m_radius, m_sigma;
+};
+
+/// The annulus's light as ∫ dx of the length of the vertical chord inside both the rectangle and
+/// the annulus, integrated by tanh–sinh between the points where that length has a kink or a
+/// square-root end.
+long double annulusBruteForce(const LightProfile &p, const QRectF &rect)
+{
+    const long double inner = p.inner(), outer = p.outer();
+    const Edges e(rect);
+    const long double x0 = e.left, x1 = e.right, y0 = e.top, y1 = e.bottom;
+    const auto chord = [&](long double x) {
+        const long double x2 = x * x;
+        if (x2 >= outer * outer)
+            return 0.0L;
+        const long double high = std::sqrt(outer * outer - x2);
+        const long double low = x2 < inner * inner ? std::sqrt(inner * inner - x2) : 0.0L;
+        // |y| in [low, high], on both sides of the axis.
+        const auto overlap = [&](long double a, long double b) {
+            return std::max(0.0L, std::min(b, y1) - std::max(a, y0));
+        };
+        return overlap(low, high) + overlap(-high, -low);
+    };
+    std::vector<long double> cuts{x0, x1, 0};
+    for (long double rho : {inner, outer}) {
+        cuts.insert(cuts.end(), {rho, -rho});
+        for (long double y : {y0, y1}) {
+            if (std::abs(y) < rho) {
+                const long double x = std::sqrt(rho * rho - y * y);
+                cuts.insert(cuts.end(), {x, -x});
+            }
+        }
+    }
+    std::sort(cuts.begin(), cuts.end());
+    boost::math::quadrature::tanh_sinh<long double> rule;
+    long double sum = 0;
+    for (size_t i = 0; i + 1 < cuts.size(); ++i) {
+        const long double a = std::max(cuts[i], x0), b = std::min(cuts[i + 1], x1);
+        if (a < b)
+            sum += rule.integrate(chord, a, b, 1e-20L);
+    }
+    return sum;
+}
+
+QRectF around(double cx, double cy, double w, double h)
+{
+    return QRectF(cx - w / 2, cy - h / 2, w, h);
+}
+
+} // namespace
+
+class TestLightProfile : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void quotedValues_data();
+    void quotedValues();
+    void gaussAgainstBruteForce_data();
+    void gaussAgainstBruteForce();
+    void annulusAgainstBruteForce_data();
+    void annulusAgainstBruteForce();
+    void uniformIsThePlainArea();
+    void text_data();
+    void text();
+};
+
+void TestLightProfile::quotedValues_data()
+{
+    QTest::addColumn<QRectF>("rect");
+    QTest::addColumn<double>("light");
+    QTest::addColumn<double>("tolerance");
+
+    // The figures given with the model, to the digits given.
+    QTest::newRow("30 x 30 on the ring") << around(-200, 0, 30, 30) << 729.19670181033 << 1e-13;
+    QTest::newRow("10 x 10 at the origin") << around(0, 0, 10, 10) << 1.0230156e-49 << 1e-7;
+}
+
+void TestLightProfile::quotedValues()
+{
+    QFETCH(QRectF, rect);
+    QFETCH(double, light);
+    QFETCH(double, tolerance);
+
+    const double got = LightProfile::gauss().light(rect);
+    QVERIFY2(std::abs(got - light) <= tolerance * light, qPrintable(QString::number(got, 'g', 17)));
+}
+
+void TestLightProfile::gaussAgainstBruteForce_data()
+{
+    QTest::addColumn<LightProfile>("profile");
+    QTest::addColumn<QRectF>("rect");
+
+    const LightProfile ring = LightProfile::gauss();
+    QTest::newRow("inside the ring") << ring << around(-200, 0, 30, 30);
+    QTest::newRow("straddling the ring") << ring << around(-141, -150, 40, 25);
+    QTest::newRow("at the origin") << ring << around(0, 0, 10, 10);
+    QTest::newRow("origin off centre") << ring << QRectF(-3.25, -17.5, 20, 20);
+    QTest::newRow("corner next to the origin") << ring << QRectF(-30.001, -30.002, 30, 30);
+    QTest::newRow("edge next to the origin") << ring << QRectF(-30.1, -15, 30, 30);
+    QTest::newRow("far outside") << ring << around(-330, 220, 35, 35);
+    QTest::newRow("half way in") << ring << around(-100.25, 3.5, 25, 25);
+    QTest::newRow("thin along x") << ring << QRectF(-187.123456, -12, 1e-7, 30);
+    QTest::newRow("thin along y") << ring << QRectF(-220, 150.5, 40, 2.5e-6);
+    QTest::newRow("tiny") << ring << QRectF(-140.1, 139.9, 1e-5, 1e-5);
+    QTest::newRow("covering the ring") << ring << around(0, 0, 520, 520);
+    QTest::newRow("narrow ring, small radius")
+        << LightProfile::gauss(12.5, 3) << QRectF(-20, -5, 14, 30);
+    QTest::newRow("wide ring") << LightProfile::gauss(150, 400) << around(-120, -60, 40, 40);
+    QTest::newRow("ring of radius 0") << LightProfile::gauss(0, 30) << around(-5, 8, 30, 20);
+}
+
+void TestLightProfile::gaussAgainstBruteForce()
+{
+    QFETCH(LightProfile, profile);
+    QFETCH(QRectF, rect);
+
+    const double got = profile.light(rect);
+    const long double expected = GaussBruteForce(profile).light(rect);
+    QVERIFY(expected > 0);
+    const double error = static_cast<double>(std::abs(got - expected) / expected);
+    QVERIFY2(error <= 1e-12, qPrintable(QStringLiteral("%1 against %2, relative %3")
+                                            .arg(got, 0, 'g', 17)
+                                            .arg(static_cast<double>(expected), 0, 'g', 17)
+                                            .arg(error)));
+}
+
+void TestLightProfile::annulusAgainstBruteForce_data()
+{
+    QTest::addColumn<LightProfile>("profile");
+    QTest::addColumn<QRectF>("rect");
+
+    const LightProfile ring = LightProfile::annulus();
+    QTest::newRow("inside the ring") << ring << around(-200, 0, 30, 30);
+    QTest::newRow("inside, clear of both edges") << ring << around(-200, 0, 20, 20);
+    QTest::newRow("across the inner edge") << ring << around(-141, -125, 40, 25);
+    QTest::newRow("across the outer edge") << ring << around(-152, 152, 30, 30);
+    QTest::newRow("thin across the ring") << ring << QRectF(-230, -3e-6, 60, 1e-6);
+    QTest::newRow("covering the ring") << ring << around(10, -20, 460, 470);
+    QTest::newRow("disc") << LightProfile::annulus(0, 50) << around(-20, 10, 40, 40);
+    QTest::newRow("disc around the rectangle")
+        << LightProfile::annulus(0, 500) << around(-20, 10, 40, 40);
+}
+
+void TestLightProfile::annulusAgainstBruteForce()
+{
+    QFETCH(LightProfile, profile);
+    QFETCH(QRectF, rect);
+
+    const double got = profile.light(rect);
+    const long double expected = annulusBruteForce(profile, rect);
+    QVERIFY(expected > 0);
+    const double error = static_cast<double>(std::abs(got - expected) / expected);
+    QVERIFY2(error <= 1e-12, qPrintable(QStringLiteral("%1 against %2, relative %3")
+                                            .arg(got, 0, 'g', 17)
+                                            .arg(static_cast<double>(expected), 0, 'g', 17)
+                                            .arg(error)));
+}
+
+void TestLightProfile::uniformIsThePlainArea()
+{
+    const QRectF rect(-93.7449 - 15, 4.645 - 15, 30, 30);
+    QCOMPARE(LightProfile().light(rect), rect.width() * rect.height());
+    // Rectangles without light: outside the annulus, or where the Gaussian underflows.
+    QCOMPARE(LightProfile::annulus().light(around(-100, 0, 30, 30)), 0.0);
+    QCOMPARE(LightProfile::gauss().light(around(-2000, 0, 30, 30)), 0.0);
+    QCOMPARE(LightProfile::gauss().light(QRectF(-10, 0, 20, 0)), 0.0);
+}
+
+void TestLightProfile::text_data()
+{
+    QTest::addColumn<LightProfile>("profile");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("uniform") << LightProfile() << QStringLiteral("uniform");
+    QTest::newRow("annulus") << LightProfile::annulus() << QStringLiteral("annulus:185:215");
+    QTest::newRow("gauss") << LightProfile::gauss() << QStringLiteral("gauss:200:30");
+    QTest::newRow("fractions") << LightProfile::gauss(0.1, 12.75)
+                               << QStringLiteral("gauss:0.1:12.75");
+    QTest::newRow("from zero") << LightProfile::annulus(0, 1e6)
+                               << QStringLiteral("annulus:0:1e+06");
+}
+
+void TestLightProfile::text()
+{
+    QFETCH(LightProfile, profile);
+    QFETCH(QString, text);
+    QCOMPARE(profile.text(), text);
+}
+
+QTEST_APPLESS_MAIN(TestLightProfile)
+#include "tst_lightprofile.moc"
