@@ -1,7 +1,7 @@
 # The commands of the README: `make run`, `make test` and `make bench`. Each installs what is
 # missing on a Debian 12 machine, configures and builds into build/, then starts the program, runs
 # the tests or runs the benchmarks. `make package` builds the Debian package, `make package-check`
-# checks it, `make screenshot` renews docs/screenshot.png and `make plot` the README's plot.
+# checks it, `make screenshot` renews docs/screenshot.png and `make plot` the README's plots.
 
 # The Debian packages the project needs to build, package and run; the tests and the benchmarks
 # add theirs. These lists are the only place that names them.
@@ -89,7 +89,9 @@ bench: build
 clean:
 	rm -rf $(BUILD_DIR)
 
-# Renews the README's plot, drawn by kfaktor-calc from the current build.
+# Renews the README's plots, a sweep and a grid, drawn by kfaktor-calc from the current build.
 plot: build
 	./$(BUILD_DIR)/calc/kfaktor-calc --sweep bt.x=90:110:0.05 \
 		at=-100,0 ar=-100,20 bt=100,0 br=100,-20 --plot docs/kfaktor-calc-sweep.png
+	./$(BUILD_DIR)/calc/kfaktor-calc --sweep bt.x=80:120:0.25 --sweep br.y=-40:0:0.25 \
+		at=-100,0 ar=-100,20 bt=100,0 br=100,-20 --plot docs/kfaktor-calc-grid.png

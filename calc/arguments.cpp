@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -118,6 +119,16 @@ Arguments Arguments::parse(const QStringList &arguments)
         QStringLiteral("Draw the sweep into FILE, an .svg or a .png. Without --output no table "
                        "is written."),
         QStringLiteral("FILE"));
+    const QCommandLineOption ylim(
+        QStringLiteral("ylim"),
+        QStringLiteral("Fix the K axis of a sweep's plot to LO to HI instead of fitting it to "
+                       "the values, so that plots compare."),
+        QStringLiteral("LO:HI"));
+    const QCommandLineOption zlim(
+        QStringLiteral("zlim"),
+        QStringLiteral("Fix the colour scale of a grid's plot to LO to HI instead of fitting it "
+                       "to the values."),
+        QStringLiteral("LO:HI"));
     const QCommandLineOption json(QStringLiteral("json"),
                                   QStringLiteral("Write the table as JSON instead of CSV."));
     const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
@@ -138,7 +149,7 @@ Arguments Arguments::parse(const QStringList &arguments)
                        "and any extra input columns: %1.")
             .arg(TableWriter::resultColumnNames().join(QLatin1Char(','))),
         QStringLiteral("LIST"));
-    parser.addOptions({csv, sweep, plot, json, output, columns, keepGoing, lang});
+    parser.addOptions({csv, sweep, plot, ylim, zlim, json, output, columns, keepGoing, lang});
     parser.addPositionalArgument(QStringLiteral("detectors"),
                                  QStringLiteral("at=x,y[,side] ar=… bt=… br=…, or with --csv "
                                                 "the input FILE."),
@@ -193,6 +204,21 @@ Arguments Arguments::parse(const QStringList &arguments)
         return failure(QStringLiteral("--plot"), Errors::onePlot());
     if (parser.values(output).size() > 1)
         return failure(QStringLiteral("--output"), Errors::oneTable());
+    for (const auto &[option, limits] :
+         {std::pair(&ylim, &a.yLimits), std::pair(&zlim, &a.zLimits)}) {
+        const QString name = QStringLiteral("--") + option->names().constFirst();
+        const QStringList values = parser.values(*option);
+        if (values.isEmpty())
+            continue;
+        if (values.size() > 1)
+            return failure(name, Errors::givenTwice());
+        QString error;
+        *limits = ValueRange::parse(values[0], error);
+        if (!*limits)
+            return failure(name + QLatin1Char(' ') + values[0], error);
+        if (!parser.isSet(plot))
+            return failure(name, Errors::limitsWithoutPlot());
+    }
     if (parser.isSet(plot)) {
         const QString suffix = QFileInfo(a.plotPath).suffix().toLower();
         if (suffix != QLatin1String("svg") && suffix != QLatin1String("png"))
@@ -264,5 +290,9 @@ Arguments Arguments::parse(const QStringList &arguments)
         a.mode = Mode::Sweep;
     else if (parser.isSet(plot))
         return failure(QStringLiteral("--plot"), Errors::plotWithoutSweep());
+    if (a.yLimits && a.sweeps.size() != 1)
+        return failure(QStringLiteral("--ylim"), Errors::yLimitsWithoutSweep());
+    if (a.zLimits && a.sweeps.size() != 2)
+        return failure(QStringLiteral("--zlim"), Errors::zLimitsWithoutGrid());
     return a;
 }

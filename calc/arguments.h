@@ -3,11 +3,13 @@
 #include "calc/placement.h"
 #include "calc/sweep.h"
 #include "calc/tablewriter.h"
+#include "calc/valuerange.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 /// The command line, read and checked: what to compute, where the table and the plot go.
@@ -32,6 +34,9 @@ public:
     /// No table at all: a plot without --output.
     bool writeTable = true;
     QString plotPath;
+    /// A sweep plot's K axis and a grid plot's colour scale, when fixed rather than fitted.
+    std::optional<ValueRange> yLimits;
+    std::optional<ValueRange> zLimits;
     TableWriter::Format format = TableWriter::Format::Csv;
     /// "en" or "de".
     QString language = QStringLiteral("en");

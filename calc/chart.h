@@ -3,6 +3,7 @@
 #include "calc/outcome.h"
 #include "calc/placement.h"
 #include "calc/sweep.h"
+#include "calc/valuerange.h"
 
 #include <QColor>
 #include <QFont>
@@ -10,14 +11,17 @@
 #include <QRectF>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
 class QPainter;
 
-/// A drawing of a sweep's results. Subclasses keep what they draw as the sweep runs and lay it
-/// out in device-independent pixels; what they share (axes, ticks, the "no answer" marking and
-/// its legend) lives here.
+/// A drawing of a sweep's results: a header that names the placement, one or more plot panels
+/// stacked on a common x axis with a key to their right, and below them the legend of the
+/// reasons for which the model gives no answer. The chart lays these out and draws the frame,
+/// the header and the legend; subclasses draw what lies inside the panels and the key. Sizes
+/// are device-independent pixels.
 class Chart
 {
 public:
@@ -26,16 +30,68 @@ public:
     /// Takes the outcome of the sweep's step-th placement, in the order the sweep runs.
     virtual void record(qint64 step, const Outcome &outcome) = 0;
     /// The drawing's size in pixels.
-    virtual QSize canvasSize() const = 0;
+    QSize canvasSize() const;
     /// Draws the whole chart, background included, onto a device of canvasSize().
-    virtual void paint(QPainter &painter) const = 0;
+    void paint(QPainter &painter) const;
 
 protected:
+    /// What a step shows: answered, or the reason the model gives no answer. The charts keep
+    /// this small code per step and learn everything else about it from the functions below.
+    using Reason = unsigned char;
+    static constexpr Reason answered = Outcome::Ok;
+    static constexpr int reasonCount = Outcome::ReasonCount;
+    static Reason reasonOf(const Outcome &outcome) { return outcome.reason(); }
+    static QString reasonMessage(Reason reason) { return Outcome::message(reason); }
+
+    struct Panel
+    {
+        ValueRange y;
+        QString yTitle;
+        qreal height;
+    };
+
+    /// Where paint() put things, handed to the subclass to draw in.
+    struct Frame
+    {
+        ValueRange x;
+        /// Top to bottom, as panels() gave them.
+        std::vector<Panel> panels;
+        std::vector<QRectF> rects;
+        /// Right of the panels, from the top of the first panel's title room down to the last
+        /// panel's bottom.
+        QRectF key;
+        QList<double> xTicks;
+        double xStep = 1;
+        std::vector<QList<double>> yTicks;
+        std::vector<double> ySteps;
+
+        qreal xAt(double v) const;
+        qreal yAt(std::size_t panel, double v) const;
+    };
+
     /// Most steps a chart keeps per sweep; longer sweeps are drawn from evenly spread steps,
     /// far more than the drawing has pixels.
     static constexpr qint64 maxSamples = 1'000'000;
     /// The same for each axis of a colour map.
     static constexpr qint64 maxCellsPerAxis = 1000;
+
+    static constexpr qreal canvasWidth = 640;
+    /// Room above the first panel for a key's title and the top tick label.
+    static constexpr qreal titleRoom = 26;
+    static constexpr qreal headerSize = 15;
+    static constexpr qreal labelSize = 16;
+    static constexpr qreal tickSize = 15;
+
+    /// The header's parts, each kept on one line; the header wraps between them.
+    virtual QStringList header() const = 0;
+    virtual ValueRange xRange() const = 0;
+    virtual QString xTitle() const = 0;
+    virtual std::vector<Panel> panels() const = 0;
+    /// Width of the key right of the panels.
+    virtual qreal keyWidth() const = 0;
+    /// Draws inside the panels, before their frames and ticks.
+    virtual void paintPlot(QPainter &painter, const Frame &frame) const = 0;
+    virtual void paintKey(QPainter &painter, const Frame &frame) const = 0;
 
     static QFont font(qreal pixelSize, bool bold = false);
     /// Round tick positions covering lo to hi, at most about maxCount of them.
@@ -44,32 +100,29 @@ protected:
 
     /// The swept detector and coordinate as an axis title: "Bob transmitted (bt): x".
     static QString axisTitle(const Sweep &sweep);
-    /// The fixed detectors and the swept ranges in one line above the drawing, as
+    /// The fixed detectors and the swept ranges, one part per detector, as
     /// "bt = (90…110, 0), 30 × 30" and the like, in no language.
-    static QString placementLine(const Placement &base, const QList<Sweep> &sweeps);
+    static QStringList placementParts(const Placement &base, const QList<Sweep> &sweeps);
 
-    /// Axes with ticks, tick labels, grid lines and titles around plot, for the value ranges
-    /// [xLow, xHigh] and [yLow, yHigh] (y upwards).
-    static void drawAxes(QPainter &painter, const QRectF &plot, double xLow, double xHigh,
-                         double yLow, double yHigh, const QString &xTitle, const QString &yTitle,
-                         bool gridLines);
+    /// Grid lines at the ticks of one panel.
+    static void drawGridLines(QPainter &painter, const Frame &frame, std::size_t panel);
 
     /// The fill that marks where the model gives no answer, one colour per reason.
-    static QColor reasonColour(Outcome::Reason reason);
+    static QColor reasonColour(Reason reason);
     /// The hatch drawn over that fill: lines running up to the right this far apart.
     static constexpr int hatchSpacing = 8;
-    static QColor hatchColour(Outcome::Reason reason);
-    static void fillNoAnswer(QPainter &painter, const QRectF &area, Outcome::Reason reason);
+    static QColor hatchColour(Reason reason);
+    static void fillNoAnswer(QPainter &painter, const QRectF &area, Reason reason);
 
-    /// The reasons other than Ok that occur, each once, in their order.
-    static std::vector<Outcome::Reason>
-    reasonsWithoutAnswer(const std::vector<Outcome::Reason> &reasons);
-    /// Height the legend of the given reasons takes.
-    static qreal reasonLegendHeight(const std::vector<Outcome::Reason> &reasons);
-    /// One swatch and message per reason, from top left downwards.
-    static void drawReasonLegend(QPainter &painter, QPointF topLeft,
-                                 const std::vector<Outcome::Reason> &reasons);
+    /// The reason of each kept step or cell; the legend names those other than answered.
+    std::vector<Reason> reasons;
 
-    static constexpr qreal labelSize = 13;
-    static constexpr qreal tickSize = 12;
+private:
+    struct Layout;
+    Layout layout() const;
+    std::vector<Reason> reasonsWithoutAnswer() const;
+    void drawFrame(QPainter &painter, const Frame &frame) const;
+    static void drawReasonLegend(QPainter &painter, const QRectF &area,
+                                 const std::vector<Reason> &shown);
+    static qreal reasonLegendHeight(qreal width, const std::vector<Reason> &shown);
 };

@@ -2,31 +2,30 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPolygonF>
 
 #include <cmath>
+#include <limits>
 
 namespace {
-constexpr qreal canvasWidth = 1000;
-constexpr qreal top = 50;
-constexpr qreal left = 90;
-constexpr qreal plotWidth = 700;
-constexpr qreal plotHeight = 520;
-constexpr qreal belowPlot = 64;
-constexpr qreal barWidth = 22;
+constexpr qreal plotHeight = 400;
+constexpr qreal barGap = 24;
+constexpr qreal barWidth = 20;
+// The triangle at an end of the bar that says some cells lie beyond the scale.
+constexpr qreal beyondHeight = 14;
 
-/// Points of the scale, evenly spaced over [-1, 1], after the viridis map.
-const QColor scale[] = {QColor(0x44, 0x01, 0x54), QColor(0x3b, 0x52, 0x8b),
+/// Points of the scale, evenly spaced over [0, 1], after the viridis map.
+const QColor stops[] = {QColor(0x44, 0x01, 0x54), QColor(0x3b, 0x52, 0x8b),
                         QColor(0x21, 0x91, 0x8c), QColor(0x5e, 0xc9, 0x62),
                         QColor(0xfd, 0xe7, 0x25)};
 
 /// The range the cells of a sweep cover, each cell centred on its coordinate.
-void cellRange(const Sweep &sweep, qint64 stride, double &low, double &high)
+ValueRange cellRange(const Sweep &sweep, qint64 stride)
 {
     const double first = sweep.value(0);
     const double last = sweep.value((sweep.count - 1) / stride * stride);
     const double half = sweep.count > stride ? std::abs(sweep.step) * double(stride) / 2 : 0.5;
-    low = std::min(first, last) - half;
-    high = std::max(first, last) + half;
+    return {std::min(first, last) - half, std::max(first, last) + half};
 }
 
 /// The kept cell whose coordinate is nearest v.
@@ -38,14 +37,16 @@ qint64 cellOf(const Sweep &sweep, qint64 stride, qint64 cells, double v)
 }
 } // namespace
 
-ColourMap::ColourMap(const Placement &base, const Sweep &across, const Sweep &up)
-    : base(base), across(across), up(up),
+ColourMap::ColourMap(const Placement &base, const Sweep &across, const Sweep &up,
+                     std::optional<ValueRange> kRange)
+    : base(base), across(across), up(up), kRange(kRange),
       strideAcross((across.count + maxCellsPerAxis - 1) / maxCellsPerAxis),
       strideUp((up.count + maxCellsPerAxis - 1) / maxCellsPerAxis),
       columns((across.count + strideAcross - 1) / strideAcross),
-      rows((up.count + strideUp - 1) / strideUp), ks(std::size_t(columns * rows)),
-      reasons(std::size_t(columns * rows), Outcome::Ok)
-{}
+      rows((up.count + strideUp - 1) / strideUp), ks(std::size_t(columns * rows))
+{
+    reasons.assign(std::size_t(columns * rows), answered);
+}
 
 void ColourMap::record(qint64 step, const Outcome &outcome)
 {
@@ -55,46 +56,87 @@ void ColourMap::record(qint64 step, const Outcome &outcome)
         return;
     const std::size_t cell = std::size_t((i / strideAcross) * rows + j / strideUp);
     ks[cell] = float(outcome.result.k);
-    reasons[cell] = outcome.reason();
+    reasons[cell] = reasonOf(outcome);
 }
 
-QSize ColourMap::canvasSize() const
+QColor ColourMap::colourOf(double t)
 {
-    const std::vector<Outcome::Reason> shown = reasonsWithoutAnswer(reasons);
-    const qreal legend = shown.empty() ? 0 : reasonLegendHeight(shown) + 12;
-    return QSize(int(canvasWidth), int(std::ceil(top + plotHeight + belowPlot + legend + 10)));
-}
-
-QColor ColourMap::colourOf(double k)
-{
-    const double t = std::clamp((k + 1) / 2, 0.0, 1.0) * (std::size(scale) - 1);
-    const auto i = std::min<std::size_t>(std::size_t(t), std::size(scale) - 2);
-    const double f = t - double(i);
-    const QColor &a = scale[i];
-    const QColor &b = scale[i + 1];
+    const double at = std::clamp(t, 0.0, 1.0) * double(std::size(stops) - 1);
+    const auto i = std::min<std::size_t>(std::size_t(at), std::size(stops) - 2);
+    const double f = at - double(i);
+    const QColor &a = stops[i];
+    const QColor &b = stops[i + 1];
     return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * f),
                             float(a.greenF() + (b.greenF() - a.greenF()) * f),
                             float(a.blueF() + (b.blueF() - a.blueF()) * f));
 }
 
-QImage ColourMap::cellImage(const QSize &size, double xLow, double xHigh, double yLow,
-                            double yHigh) const
+ValueRange ColourMap::scale() const
+{
+    if (kRange)
+        return *kRange;
+    double min = std::numeric_limits<double>::infinity();
+    double max = -min;
+    for (std::size_t cell = 0; cell < ks.size(); ++cell) {
+        if (reasons[cell] != answered)
+            continue;
+        min = std::min(min, double(ks[cell]));
+        max = std::max(max, double(ks[cell]));
+    }
+    // The margin stops where K itself must: a scale that runs past 1 would promise values that
+    // cannot occur.
+    const ValueRange fitted = ValueRange::fitted(min, max, {-1, 1});
+    return {std::max(fitted.low, -1.0), std::min(fitted.high, 1.0)};
+}
+
+QStringList ColourMap::header() const
+{
+    return placementParts(base, {across, up});
+}
+
+ValueRange ColourMap::xRange() const
+{
+    return cellRange(across, strideAcross);
+}
+
+QString ColourMap::xTitle() const
+{
+    return axisTitle(across);
+}
+
+std::vector<Chart::Panel> ColourMap::panels() const
+{
+    return {{cellRange(up, strideUp), axisTitle(up), plotHeight}};
+}
+
+qreal ColourMap::keyWidth() const
+{
+    const QFontMetricsF metrics(font(tickSize));
+    const ValueRange k = scale();
+    double step = 1;
+    qreal widest = 0;
+    for (double v : ticks(k.low, k.high, int(plotHeight / 32), step))
+        widest = std::max(widest, metrics.horizontalAdvance(tickText(v, step)));
+    return barGap + barWidth + 8 + widest;
+}
+
+QImage ColourMap::cellImage(const QSize &size, ValueRange x, ValueRange y, ValueRange k) const
 {
     QImage image(size, QImage::Format_RGB32);
     std::vector<qint64> columnOf(std::size_t(size.width()));
     for (int px = 0; px < size.width(); ++px) {
-        const double x = xLow + (px + 0.5) / size.width() * (xHigh - xLow);
-        columnOf[std::size_t(px)] = cellOf(across, strideAcross, columns, x);
+        const double v = x.low + (px + 0.5) / size.width() * x.span();
+        columnOf[std::size_t(px)] = cellOf(across, strideAcross, columns, v);
     }
     for (int py = 0; py < size.height(); ++py) {
-        const double y = yHigh - (py + 0.5) / size.height() * (yHigh - yLow);
-        const qint64 row = cellOf(up, strideUp, rows, y);
+        const double v = y.high - (py + 0.5) / size.height() * y.span();
+        const qint64 row = cellOf(up, strideUp, rows, v);
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(py));
         for (int px = 0; px < size.width(); ++px) {
             const std::size_t cell = std::size_t(columnOf[std::size_t(px)] * rows + row);
-            const Outcome::Reason reason = reasons[cell];
-            if (reason == Outcome::Ok)
-                line[px] = colourOf(ks[cell]).rgb();
+            const Reason reason = reasons[cell];
+            if (reason == answered)
+                line[px] = colourOf((ks[cell] - k.low) / k.span()).rgb();
             else if ((px + py) % hatchSpacing == 0)
                 line[px] = hatchColour(reason).rgb();
             else
@@ -104,49 +146,63 @@ QImage ColourMap::cellImage(const QSize &size, double xLow, double xHigh, double
     return image;
 }
 
-void ColourMap::paint(QPainter &painter) const
+void ColourMap::paintPlot(QPainter &painter, const Frame &frame) const
 {
-    const QSize size = canvasSize();
-    painter.fillRect(QRectF(0, 0, size.width(), size.height()), Qt::white);
-    const QRectF plot(left, top, plotWidth, plotHeight);
+    const QRectF &plot = frame.rects.front();
+    painter.drawImage(plot,
+                      cellImage(plot.size().toSize(), frame.x, frame.panels.front().y, scale()));
+}
 
-    painter.setFont(font(tickSize));
-    painter.setPen(QColor(60, 60, 60));
-    painter.drawText(QRectF(left, 10, canvasWidth - left - 20, top - 20),
-                     Qt::AlignLeft | Qt::AlignVCenter, placementLine(base, {across, up}));
-
-    double xLow, xHigh, yLow, yHigh;
-    cellRange(across, strideAcross, xLow, xHigh);
-    cellRange(up, strideUp, yLow, yHigh);
-    painter.drawImage(plot, cellImage(plot.size().toSize(), xLow, xHigh, yLow, yHigh));
-    painter.setRenderHint(QPainter::Antialiasing);
-    drawAxes(painter, plot, xLow, xHigh, yLow, yHigh, axisTitle(across), axisTitle(up), false);
-
-    // The colour scale right of the map, with its own ticks.
-    const QRectF bar(plot.right() + 40, plot.top(), barWidth, plot.height());
-    const int steps = int(bar.height());
-    for (int s = 0; s < steps; ++s) {
-        const double k = 1 - 2 * (s + 0.5) / steps;
-        painter.fillRect(QRectF(bar.left(), bar.top() + s, bar.width(), 1.0), colourOf(k));
+void ColourMap::paintKey(QPainter &painter, const Frame &frame) const
+{
+    const ValueRange k = scale();
+    // Cells beyond a fixed scale take its end colours; a triangle at that end says so.
+    bool below = false, above = false;
+    for (std::size_t cell = 0; cell < ks.size(); ++cell) {
+        if (reasons[cell] != answered)
+            continue;
+        below = below || ks[cell] < k.low;
+        above = above || ks[cell] > k.high;
     }
+    const QRectF &plot = frame.rects.front();
+    const qreal left = frame.key.left() + barGap;
+    const QRectF bar(left, plot.top() + (above ? beyondHeight : 0), barWidth,
+                     plot.height() - (above ? beyondHeight : 0) - (below ? beyondHeight : 0));
+    const int steps = int(bar.height());
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    for (int s = 0; s < steps; ++s)
+        painter.fillRect(QRectF(bar.left(), bar.top() + s, bar.width(), 1.0),
+                         colourOf(1 - (s + 0.5) / steps));
+    painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QColor(60, 60, 60));
+    if (above) {
+        painter.setBrush(colourOf(1));
+        painter.drawPolygon(
+            QPolygonF{bar.topLeft(), bar.topRight(), QPointF(bar.center().x(), plot.top())});
+    }
+    if (below) {
+        painter.setBrush(colourOf(0));
+        painter.drawPolygon(QPolygonF{bar.bottomLeft(), bar.bottomRight(),
+                                      QPointF(bar.center().x(), plot.bottom())});
+    }
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(bar);
+
     const QFont tickFont = font(tickSize);
     const QFontMetricsF tickMetrics(tickFont);
     painter.setFont(tickFont);
     double step = 0;
-    for (double k : ticks(-1, 1, 8, step)) {
-        const qreal y = bar.bottom() - (k + 1) / 2 * bar.height();
+    for (double v : ticks(k.low, k.high, int(plotHeight / 32), step)) {
+        const qreal y = bar.bottom() - (v - k.low) / k.span() * bar.height();
         painter.drawLine(QPointF(bar.right(), y), QPointF(bar.right() + 5, y));
-        painter.drawText(QPointF(bar.right() + 8, y + tickMetrics.ascent() / 2 - 1),
-                         tickText(k, step));
+        painter.drawText(
+            QPointF(bar.right() + 8, y + (tickMetrics.ascent() - tickMetrics.descent()) / 2),
+            tickText(v, step));
     }
-    painter.setFont(font(labelSize, true));
+    // The scale's title in the room above the panel.
+    const QFont titleFont = font(labelSize, true);
+    painter.setFont(titleFont);
     painter.setPen(Qt::black);
-    painter.drawText(QPointF(bar.left() + 4, bar.top() - 10), QStringLiteral("K"));
-
-    const std::vector<Outcome::Reason> shown = reasonsWithoutAnswer(reasons);
-    if (!shown.empty())
-        drawReasonLegend(painter, QPointF(left, plot.bottom() + belowPlot + 12), shown);
+    painter.drawText(QPointF(bar.left(), plot.top() - QFontMetricsF(titleFont).descent() - 6),
+                     QStringLiteral("K"));
 }

@@ -4,6 +4,7 @@
 
 #include <QImage>
 
+#include <optional>
 #include <vector>
 
 /// K over a grid of two swept coordinates as colours, with a colour scale; cells where the
@@ -12,23 +13,34 @@ class ColourMap : public Chart
 {
 public:
     /// across varies along the horizontal axis and is the grid's outer sweep; up the inner.
-    ColourMap(const Placement &base, const Sweep &across, const Sweep &up);
+    /// kRange fixes the colour scale; without it the scale fits the values.
+    ColourMap(const Placement &base, const Sweep &across, const Sweep &up,
+              std::optional<ValueRange> kRange = std::nullopt);
 
     void record(qint64 step, const Outcome &outcome) override;
-    QSize canvasSize() const override;
-    void paint(QPainter &painter) const override;
 
-    /// K's colour, from dark violet at -1 through teal to yellow at 1.
-    static QColor colourOf(double k);
+    /// The colour of t from 0 (dark violet) through teal to 1 (yellow); beyond them the ends.
+    static QColor colourOf(double t);
+
+protected:
+    QStringList header() const override;
+    ValueRange xRange() const override;
+    QString xTitle() const override;
+    std::vector<Panel> panels() const override;
+    qreal keyWidth() const override;
+    void paintPlot(QPainter &painter, const Frame &frame) const override;
+    void paintKey(QPainter &painter, const Frame &frame) const override;
 
 private:
     /// The cells drawn at the plot's size, one pixel per device pixel.
-    QImage cellImage(const QSize &size, double xLow, double xHigh, double yLow, double yHigh) const;
+    QImage cellImage(const QSize &size, ValueRange x, ValueRange y, ValueRange k) const;
+    /// The colour scale's range: kRange, or the answered cells' values with a margin.
+    ValueRange scale() const;
 
     Placement base;
     Sweep across, up;
+    std::optional<ValueRange> kRange;
     qint64 strideAcross, strideUp;
     qint64 columns, rows;
     std::vector<float> ks;
-    std::vector<Outcome::Reason> reasons;
 };

@@ -214,6 +214,41 @@ QString Errors::keepGoingWithoutBatch()
     return QStringLiteral("goes on past bad rows of --csv input; give --csv too");
 }
 
+QString Errors::givenTwice()
+{
+    return QStringLiteral("given more than once");
+}
+
+QString Errors::limitsWithoutPlot()
+{
+    return QStringLiteral("fixes a plot's scale; give --plot too");
+}
+
+QString Errors::yLimitsWithoutSweep()
+{
+    return QStringLiteral("fixes the K axis of a sweep; a grid's colour scale takes --zlim");
+}
+
+QString Errors::zLimitsWithoutGrid()
+{
+    return QStringLiteral("fixes the colour scale of a grid; a sweep's K axis takes --ylim");
+}
+
+QString Errors::rangeFormat()
+{
+    return QStringLiteral("expected two numbers LO:HI");
+}
+
+QString Errors::rangeOrder()
+{
+    return QStringLiteral("LO must be less than HI");
+}
+
+QString Errors::rangeTooWide()
+{
+    return QStringLiteral("HI - LO is too large to draw");
+}
+
 QString Errors::sweepFormat()
 {
     return QStringLiteral("expected code.x=from:to:step or code.y=from:to:step, code one of at, "

@@ -63,6 +63,15 @@ public:
     static QString unknownResultColumn(const QString &name, const QStringList &known);
     static QString resultColumnTwice(const QString &name);
     static QString keepGoingWithoutBatch();
+    static QString givenTwice();
+    static QString limitsWithoutPlot();
+    static QString yLimitsWithoutSweep();
+    static QString zLimitsWithoutGrid();
+
+    // Plot ranges, LO:HI.
+    static QString rangeFormat();
+    static QString rangeOrder();
+    static QString rangeTooWide();
 
     // Sweeps.
     static QString sweepFormat();

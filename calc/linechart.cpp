@@ -2,43 +2,90 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPolygonF>
 
 #include <cmath>
 #include <limits>
 
 namespace {
-constexpr qreal canvasWidth = 1000;
-constexpr qreal top = 50;
-constexpr qreal left = 80;
-constexpr qreal right = 160;
-constexpr qreal plotHeight = 440;
-constexpr qreal belowPlot = 64;
+constexpr qreal kHeight = 200;
+constexpr qreal probabilitiesHeight = 170;
+constexpr qreal keyGap = 16;
+constexpr qreal sampleLength = 34;
+constexpr qreal keyRow = 22;
+// Markers sit this far apart along each line; the series of a panel take turns within the
+// spacing, so that the markers of lines lying on top of each other do not cover one another.
+constexpr qreal markerSpacing = 56;
+constexpr qreal markerRadius = 5;
 
-struct SeriesStyle
+/// The pieces of a line inside the band top..bottom, cut where it leaves or enters it: SVG
+/// output ignores clipping, and a fixed K axis may leave part of a line outside.
+std::vector<QPolygonF> clippedToBand(const QPolygonF &line, qreal top, qreal bottom)
 {
-    const char *name;
-    QColor colour;
-    qreal width;
-    Qt::PenStyle line;
-};
-
-// P00 equals P11 and P01 equals P10 in symmetric placements: the second of each pair is dashed
-// so that both stay visible where they coincide.
-const SeriesStyle styles[5] = {{"K", QColor(20, 20, 20), 2.5, Qt::SolidLine},
-                               {"P00 (0-0)", QColor(0x1f, 0x77, 0xb4), 1.5, Qt::SolidLine},
-                               {"P01 (0-1)", QColor(0xff, 0x7f, 0x0e), 1.5, Qt::SolidLine},
-                               {"P10 (1-0)", QColor(0x2c, 0xa0, 0x2c), 1.5, Qt::DashLine},
-                               {"P11 (1-1)", QColor(0xd6, 0x27, 0x28), 1.5, Qt::DashLine}};
+    std::vector<QPolygonF> pieces;
+    QPolygonF piece;
+    const auto inside = [&](const QPointF &p) { return p.y() >= top && p.y() <= bottom; };
+    const auto crossing = [](const QPointF &a, const QPointF &b, qreal y) {
+        return QPointF(a.x() + (b.x() - a.x()) * (y - a.y()) / (b.y() - a.y()), y);
+    };
+    if (inside(line.first()))
+        piece << line.first();
+    for (qsizetype i = 1; i < line.size(); ++i) {
+        const QPointF &a = line[i - 1];
+        const QPointF &b = line[i];
+        if (inside(a) && inside(b)) {
+            piece << b;
+            continue;
+        }
+        // The part of a to b inside the band, if any: t in [t0, t1] along the segment.
+        double t0 = 0, t1 = 1;
+        if (a.y() == b.y()) {
+            if (!inside(a))
+                continue;
+        } else {
+            const double ta = (top - a.y()) / (b.y() - a.y());
+            const double tb = (bottom - a.y()) / (b.y() - a.y());
+            t0 = std::max(t0, std::min(ta, tb));
+            t1 = std::min(t1, std::max(ta, tb));
+        }
+        if (t0 > t1)
+            continue;
+        if (!inside(a)) {
+            if (piece.size() > 1)
+                pieces.push_back(piece);
+            piece.clear();
+            piece << crossing(a, b, a.y() + (b.y() - a.y()) * t0);
+        }
+        if (inside(b)) {
+            piece << b;
+        } else {
+            piece << crossing(a, b, a.y() + (b.y() - a.y()) * t1);
+            pieces.push_back(piece);
+            piece.clear();
+        }
+    }
+    if (!piece.isEmpty())
+        pieces.push_back(piece);
+    return pieces;
+}
 } // namespace
 
-LineChart::LineChart(const Placement &base, const Sweep &sweep)
-    : base(base), sweep(sweep), stride((sweep.count + maxSamples - 1) / maxSamples)
+LineChart::LineChart(const Placement &base, const Sweep &sweep, std::optional<ValueRange> kRange)
+    : base(base), sweep(sweep), kRange(kRange), stride((sweep.count + maxSamples - 1) / maxSamples)
 {
+    // P00 equals P11 and P01 equals P10 in symmetric placements: the second of each pair is
+    // dashed and every series has a marker of its own, so that both stay visible where they
+    // coincide.
+    series = {{{"K", QColor(20, 20, 20), 2.5, Qt::SolidLine, Marker::None, 0}, {}},
+              {{"P00 (0-0)", QColor(0x1f, 0x77, 0xb4), 2, Qt::SolidLine, Marker::Circle, 1}, {}},
+              {{"P01 (0-1)", QColor(0xff, 0x7f, 0x0e), 2, Qt::SolidLine, Marker::Square, 1}, {}},
+              {{"P10 (1-0)", QColor(0x2c, 0xa0, 0x2c), 2, Qt::DashLine, Marker::Triangle, 1}, {}},
+              {{"P11 (1-1)", QColor(0xd6, 0x27, 0x28), 2, Qt::DashLine, Marker::Diamond, 1}, {}}};
     const auto kept = std::size_t(sweep.count / stride + 1);
     xs.reserve(kept);
-    for (auto &s : series)
-        s.reserve(kept);
+    for (Series &s : series)
+        s.values.reserve(kept);
     reasons.reserve(kept);
 }
 
@@ -47,15 +94,16 @@ void LineChart::record(qint64 step, const Outcome &outcome)
     if (step % stride != 0 && step != sweep.count - 1)
         return;
     constexpr double none = std::numeric_limits<double>::quiet_NaN();
-    const bool ok = outcome.reason() == Outcome::Ok;
+    const Reason reason = reasonOf(outcome);
+    const bool ok = reason == answered;
     const KFactorCalculation::Result &r = outcome.result;
     xs.push_back(sweep.value(step));
-    series[0].push_back(ok ? r.k : none);
-    series[1].push_back(ok ? r.p00 : none);
-    series[2].push_back(ok ? r.p01 : none);
-    series[3].push_back(ok ? r.p10 : none);
-    series[4].push_back(ok ? r.p11 : none);
-    reasons.push_back(outcome.reason());
+    series[0].values.push_back(ok ? r.k : none);
+    series[1].values.push_back(ok ? r.p00 : none);
+    series[2].values.push_back(ok ? r.p01 : none);
+    series[3].values.push_back(ok ? r.p10 : none);
+    series[4].values.push_back(ok ? r.p11 : none);
+    reasons.push_back(reason);
 }
 
 std::vector<LineChart::Stretch> LineChart::stretches() const
@@ -67,7 +115,7 @@ std::vector<LineChart::Stretch> LineChart::stretches() const
         std::size_t j = i;
         while (j + 1 < n && reasons[j + 1] == reasons[i])
             ++j;
-        if (reasons[i] != Outcome::Ok) {
+        if (reasons[i] != answered) {
             const double from = i == 0 ? xs[0] : (xs[i - 1] + xs[i]) / 2;
             const double to = j + 1 == n ? xs[n - 1] : (xs[j] + xs[j + 1]) / 2;
             result.push_back({std::min(from, to), std::max(from, to), reasons[i]});
@@ -77,27 +125,102 @@ std::vector<LineChart::Stretch> LineChart::stretches() const
     return result;
 }
 
-QSize LineChart::canvasSize() const
+QStringList LineChart::header() const
 {
-    const std::vector<Outcome::Reason> shown = reasonsWithoutAnswer(reasons);
-    const qreal legend = shown.empty() ? 0 : reasonLegendHeight(shown) + 12;
-    return QSize(int(canvasWidth), int(std::ceil(top + plotHeight + belowPlot + legend + 10)));
+    return placementParts(base, {sweep});
 }
 
-void LineChart::drawSeries(QPainter &painter, const QRectF &plot, int index, double xLow,
-                           double xHigh) const
+ValueRange LineChart::xRange() const
 {
-    const std::vector<double> &values = series[index];
-    const auto xAt = [&](double v) {
-        return plot.left() + (v - xLow) / (xHigh - xLow) * plot.width();
-    };
-    const auto yAt = [&](double v) { return plot.bottom() - (v + 1) / 2 * plot.height(); };
-    painter.setPen(QPen(styles[index].colour, styles[index].width, styles[index].line, Qt::FlatCap,
-                        Qt::RoundJoin));
-    painter.setBrush(styles[index].colour);
+    const double a = sweep.value(0);
+    const double b = sweep.value(sweep.count - 1);
+    if (a == b)
+        return {a - 1, a + 1};
+    return {std::min(a, b), std::max(a, b)};
+}
+
+QString LineChart::xTitle() const
+{
+    return axisTitle(sweep);
+}
+
+ValueRange LineChart::fittedRange(std::size_t panel, ValueRange fallback) const
+{
+    double min = std::numeric_limits<double>::infinity();
+    double max = -min;
+    for (const Series &s : series) {
+        if (s.style.panel != panel)
+            continue;
+        for (double v : s.values) {
+            // NaN fails both comparisons.
+            if (v < min)
+                min = v;
+            if (v > max)
+                max = v;
+        }
+    }
+    return ValueRange::fitted(min, max, fallback);
+}
+
+std::vector<Chart::Panel> LineChart::panels() const
+{
+    return {{kRange ? *kRange : fittedRange(0, {-1, 1}), QStringLiteral("K"), kHeight},
+            {fittedRange(1, {0, 1}), QStringLiteral("P00 … P11"), probabilitiesHeight}};
+}
+
+qreal LineChart::keyWidth() const
+{
+    const QFontMetricsF metrics(font(tickSize));
+    qreal widest = 0;
+    for (const Series &s : series)
+        widest = std::max(widest, metrics.horizontalAdvance(QLatin1String(s.style.name)));
+    return keyGap + sampleLength + 8 + widest;
+}
+
+void LineChart::drawMarker(QPainter &painter, QPointF at, const Style &style, qreal scale)
+{
+    if (style.marker == Marker::None)
+        return;
+    painter.save();
+    // A white rim keeps the marker apart from the lines it sits on.
+    painter.setPen(QPen(Qt::white, 1));
+    painter.setBrush(style.colour);
+    const qreal r = markerRadius * scale;
+    switch (style.marker) {
+    case Marker::None:
+        break;
+    case Marker::Circle:
+        painter.drawEllipse(at, r, r);
+        break;
+    case Marker::Square:
+        painter.drawRect(QRectF(at.x() - r * 0.9, at.y() - r * 0.9, r * 1.8, r * 1.8));
+        break;
+    case Marker::Triangle:
+        painter.drawPolygon(QPolygonF{at + QPointF(0, -r * 1.2), at + QPointF(r, r * 0.8),
+                                      at + QPointF(-r, r * 0.8)});
+        break;
+    case Marker::Diamond:
+        painter.drawPolygon(QPolygonF{at + QPointF(0, -r * 1.3), at + QPointF(r, 0),
+                                      at + QPointF(0, r * 1.3), at + QPointF(-r, 0)});
+        break;
+    }
+    painter.restore();
+}
+
+void LineChart::drawSeries(QPainter &painter, const Frame &frame, const Series &s, int layer,
+                           int layers) const
+{
+    const std::vector<double> &values = s.values;
+    const QRectF &plot = frame.rects[s.style.panel];
+    const auto yAt = [&](double v) { return frame.yAt(s.style.panel, v); };
+    painter.save();
+    painter.setPen(QPen(s.style.colour, s.style.width, s.style.line, Qt::FlatCap, Qt::RoundJoin));
+    painter.setBrush(s.style.colour);
 
     // Runs of answered steps become polylines. Steps falling on the same quarter pixel keep
     // only their first, lowest, highest and last point, which draws the same.
+    std::vector<QPolygonF> pieces;
+    std::vector<QPointF> dots;
     const std::size_t n = xs.size();
     for (std::size_t i = 0; i < n;) {
         if (std::isnan(values[i])) {
@@ -106,12 +229,12 @@ void LineChart::drawSeries(QPainter &painter, const QRectF &plot, int index, dou
         }
         QPolygonF line;
         while (i < n && !std::isnan(values[i])) {
-            const qreal x = xAt(xs[i]);
+            const qreal x = frame.xAt(xs[i]);
             const long column = std::lround(x * 4);
             qreal low = yAt(values[i]), high = low, last = low;
             const qreal first = low;
             std::size_t j = i + 1;
-            while (j < n && !std::isnan(values[j]) && std::lround(xAt(xs[j]) * 4) == column) {
+            while (j < n && !std::isnan(values[j]) && std::lround(frame.xAt(xs[j]) * 4) == column) {
                 last = yAt(values[j]);
                 low = std::min(low, last);
                 high = std::max(high, last);
@@ -122,91 +245,122 @@ void LineChart::drawSeries(QPainter &painter, const QRectF &plot, int index, dou
                 line << QPointF(x, low) << QPointF(x, high) << QPointF(x, last);
             i = j;
         }
-        if (line.size() == 1)
-            painter.drawEllipse(line.first(), styles[index].width, styles[index].width);
-        else
-            painter.drawPolyline(line);
+        if (line.size() == 1) {
+            if (plot.top() <= line.first().y() && line.first().y() <= plot.bottom())
+                dots.push_back(line.first());
+            continue;
+        }
+        for (QPolygonF &piece : clippedToBand(line, plot.top(), plot.bottom()))
+            pieces.push_back(std::move(piece));
     }
+    for (const QPolygonF &piece : pieces)
+        painter.drawPolyline(piece);
+    for (const QPointF &dot : dots)
+        painter.drawEllipse(dot, s.style.width, s.style.width);
+    painter.restore();
+
+    // Markers at evenly spaced columns along the drawn line, each column once.
+    if (s.style.marker == Marker::None)
+        return;
+    const qreal origin = plot.left() + markerSpacing * (0.5 + layer) / layers;
+    std::vector<bool> marked(std::size_t(plot.width() / markerSpacing) + 2);
+    for (const QPolygonF &piece : pieces) {
+        for (qsizetype k = 1; k < piece.size(); ++k) {
+            const QPointF &a = piece[k - 1];
+            const QPointF &b = piece[k];
+            if (a.x() == b.x())
+                continue;
+            const qreal lo = std::min(a.x(), b.x()), hi = std::max(a.x(), b.x());
+            for (auto slot = qint64(std::ceil((lo - origin) / markerSpacing));
+                 origin + slot * markerSpacing <= hi; ++slot) {
+                if (slot < 0 || std::size_t(slot) >= marked.size() || marked[std::size_t(slot)])
+                    continue;
+                marked[std::size_t(slot)] = true;
+                const qreal x = origin + slot * markerSpacing;
+                drawMarker(painter,
+                           QPointF(x, a.y() + (b.y() - a.y()) * (x - a.x()) / (b.x() - a.x())),
+                           s.style);
+            }
+        }
+    }
+    // A lone step has its marker at its own place, where those of other series may lie too:
+    // the first series of a panel has the largest, so that each shows around the next.
+    for (const QPointF &dot : dots)
+        drawMarker(painter, dot, s.style, 1 + 0.5 * (layers - 1 - layer));
 }
 
-void LineChart::paint(QPainter &painter) const
+void LineChart::paintPlot(QPainter &painter, const Frame &frame) const
 {
-    const QSize size = canvasSize();
-    painter.fillRect(QRectF(0, 0, size.width(), size.height()), Qt::white);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF plot(left, top, canvasWidth - left - right, plotHeight);
-
-    double xLow = std::min(sweep.value(0), sweep.value(sweep.count - 1));
-    double xHigh = std::max(sweep.value(0), sweep.value(sweep.count - 1));
-    if (xHigh == xLow) {
-        xLow -= 1;
-        xHigh += 1;
-    }
-    const auto xAt = [&](double v) {
-        return plot.left() + (v - xLow) / (xHigh - xLow) * plot.width();
-    };
-
-    painter.setFont(font(tickSize));
-    painter.setPen(QColor(60, 60, 60));
-    painter.drawText(QRectF(left, 10, canvasWidth - left - 20, top - 20),
-                     Qt::AlignLeft | Qt::AlignVCenter, placementLine(base, {sweep}));
-
-    // The "no answer" stretches go under the grid and the lines; at least a pixel wide.
+    // The "no answer" stretches go under the grid and the lines, as one band through all
+    // panels; at least a pixel wide.
+    const qreal top = frame.rects.front().top();
+    const qreal bottom = frame.rects.back().bottom();
+    const QRectF &plot = frame.rects.front();
     const std::vector<Stretch> shaded = stretches();
     for (const Stretch &s : shaded) {
-        qreal from = xAt(s.from), to = xAt(s.to);
+        qreal from = frame.xAt(s.from), to = frame.xAt(s.to);
         if (to - from < 1) {
             const qreal middle = (from + to) / 2;
             from = std::max(plot.left(), middle - 0.5);
             to = std::min(plot.right(), middle + 0.5);
         }
-        fillNoAnswer(painter, QRectF(QPointF(from, plot.top()), QPointF(to, plot.bottom())),
-                     s.reason);
+        fillNoAnswer(painter, QRectF(QPointF(from, top), QPointF(to, bottom)), s.reason);
     }
+    for (std::size_t p = 0; p < frame.rects.size(); ++p)
+        drawGridLines(painter, frame, p);
 
-    drawAxes(painter, plot, xLow, xHigh, -1, 1, axisTitle(sweep),
-             QStringLiteral("K, P00, P01, P10, P11"), true);
-
-    // The dashed ones over the solid ones, K on top of all.
-    for (int s : {1, 2, 3, 4, 0})
-        drawSeries(painter, plot, s, xLow, xHigh);
+    // The dashed ones over the solid ones, K on top of all; the series of a panel take turns
+    // in the marker spacing.
+    std::vector<int> layers(frame.rects.size());
+    std::vector<int> layer(series.size());
+    for (std::size_t i = 0; i < series.size(); ++i)
+        layer[i] = layers[series[i].style.panel]++;
+    for (std::size_t i : {1, 2, 3, 4, 0})
+        drawSeries(painter, frame, series[i], layer[i], layers[series[i].style.panel]);
 
     // Each stretch wide enough for it carries its reason: across, wrapped, where there is room,
-    // else upwards, shortened to the plot's height.
-    const QFont labelFont = font(labelSize);
+    // else upwards through the panels, shortened to their height.
+    const QFont labelFont = font(tickSize);
     const QFontMetricsF metrics(labelFont);
     painter.setFont(labelFont);
     painter.setPen(QColor(40, 40, 40));
     for (const Stretch &s : shaded) {
-        const qreal from = xAt(s.from), to = xAt(s.to);
-        const QString text = Outcome::message(s.reason);
+        const qreal from = frame.xAt(s.from), to = frame.xAt(s.to);
+        const QString text = reasonMessage(s.reason);
         if (to - from >= 150 || to - from >= metrics.horizontalAdvance(text) + 12) {
-            painter.drawText(QRectF(from + 6, plot.top() + 10, to - from - 12, plot.height() - 20),
+            painter.drawText(QRectF(from + 6, top + 10, to - from - 12, bottom - top - 20),
                              Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text);
         } else if (to - from >= metrics.height() + 4) {
-            const QString shown = metrics.elidedText(text, Qt::ElideRight, plot.height() - 20);
+            const QString shown = metrics.elidedText(text, Qt::ElideRight, bottom - top - 20);
             painter.save();
             painter.translate((from + to) / 2 + (metrics.ascent() - metrics.descent()) / 2,
-                              plot.bottom() - 10);
+                              bottom - 10);
             painter.rotate(-90);
             painter.drawText(QPointF(0, 0), shown);
             painter.restore();
         }
     }
+}
 
-    // The series' legend right of the plot.
-    const qreal legendX = plot.right() + 20;
-    qreal y = plot.top() + 4;
-    for (const SeriesStyle &style : styles) {
-        painter.setPen(QPen(style.colour, style.width, style.line, Qt::FlatCap));
-        painter.drawLine(QPointF(legendX, y + 10), QPointF(legendX + 24, y + 10));
+void LineChart::paintKey(QPainter &painter, const Frame &frame) const
+{
+    // Each panel's series beside its top, each as its line with its marker.
+    const QFontMetricsF metrics(font(tickSize));
+    painter.setFont(font(tickSize));
+    std::vector<qreal> y(frame.rects.size());
+    for (std::size_t p = 0; p < frame.rects.size(); ++p)
+        y[p] = frame.rects[p].top() + 4;
+    const qreal x = frame.key.left() + keyGap;
+    for (const Series &s : series) {
+        qreal &row = y[s.style.panel];
+        const qreal middle = row + keyRow / 2;
+        painter.setPen(QPen(s.style.colour, s.style.width, s.style.line, Qt::FlatCap));
+        painter.drawLine(QPointF(x, middle), QPointF(x + sampleLength, middle));
+        drawMarker(painter, QPointF(x + sampleLength / 2, middle), s.style);
         painter.setPen(Qt::black);
-        painter.drawText(QPointF(legendX + 32, y + 10 + (metrics.ascent() - metrics.descent()) / 2),
-                         QLatin1String(style.name));
-        y += 22;
+        painter.drawText(
+            QPointF(x + sampleLength + 8, middle + (metrics.ascent() - metrics.descent()) / 2),
+            QLatin1String(s.style.name));
+        row += keyRow;
     }
-
-    const std::vector<Outcome::Reason> shown = reasonsWithoutAnswer(reasons);
-    if (!shown.empty())
-        drawReasonLegend(painter, QPointF(left, plot.bottom() + belowPlot + 12), shown);
 }

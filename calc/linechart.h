@@ -2,35 +2,67 @@
 
 #include "calc/chart.h"
 
-#include <array>
+#include <optional>
 #include <vector>
 
-/// K and the four joint probabilities against the swept coordinate; where the model gives no
-/// answer the stretch is shaded and labelled with the reason.
+/// K and the four joint probabilities against the swept coordinate, K in a panel of its own
+/// above the probabilities so that each gets a scale that shows how it changes; where the
+/// model gives no answer the stretch is shaded across both and labelled with the reason.
 class LineChart : public Chart
 {
 public:
-    LineChart(const Placement &base, const Sweep &sweep);
+    /// kRange fixes K's axis; without it the axis fits the values.
+    LineChart(const Placement &base, const Sweep &sweep,
+              std::optional<ValueRange> kRange = std::nullopt);
 
     void record(qint64 step, const Outcome &outcome) override;
-    QSize canvasSize() const override;
-    void paint(QPainter &painter) const override;
+
+protected:
+    QStringList header() const override;
+    ValueRange xRange() const override;
+    QString xTitle() const override;
+    std::vector<Panel> panels() const override;
+    qreal keyWidth() const override;
+    void paintPlot(QPainter &painter, const Frame &frame) const override;
+    void paintKey(QPainter &painter, const Frame &frame) const override;
 
 private:
+    /// The shape that marks a series along its line, so that lines lying on top of each other
+    /// can still be told apart.
+    enum class Marker { None, Circle, Square, Triangle, Diamond };
+    struct Style
+    {
+        const char *name;
+        QColor colour;
+        qreal width;
+        Qt::PenStyle line;
+        Marker marker;
+        std::size_t panel;
+    };
+    struct Series
+    {
+        Style style;
+        /// One value per kept step; NaN where there is no answer.
+        std::vector<double> values;
+    };
     struct Stretch
     {
         double from, to;
-        Outcome::Reason reason;
+        Reason reason;
     };
+
     std::vector<Stretch> stretches() const;
-    void drawSeries(QPainter &painter, const QRectF &plot, int series, double xLow,
-                    double xHigh) const;
+    ValueRange fittedRange(std::size_t panel, ValueRange fallback) const;
+    /// Draws one series, the layer-th of the layers in its panel.
+    void drawSeries(QPainter &painter, const Frame &frame, const Series &series, int layer,
+                    int layers) const;
+    static void drawMarker(QPainter &painter, QPointF at, const Style &style, qreal scale = 1);
 
     Placement base;
     Sweep sweep;
+    std::optional<ValueRange> kRange;
     qint64 stride;
     std::vector<double> xs;
-    /// K, P00, P01, P10, P11 of each kept step; NaN where there is no answer.
-    std::array<std::vector<double>, 5> series;
-    std::vector<Outcome::Reason> reasons;
+    /// K first, then P00, P01, P10, P11.
+    std::vector<Series> series;
 };

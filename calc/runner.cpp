@@ -269,10 +269,11 @@ int Runner::run(const Arguments &arguments, const StandardStreams &streams)
         if (!plotFile->open())
             return Errors::report(Errors::FileError, plotFile->error());
         if (arguments.sweeps.size() == 1)
-            chart = std::make_unique<LineChart>(arguments.placement, arguments.sweeps[0]);
+            chart = std::make_unique<LineChart>(arguments.placement, arguments.sweeps[0],
+                                                arguments.yLimits);
         else
             chart = std::make_unique<ColourMap>(arguments.placement, arguments.sweeps[0],
-                                                arguments.sweeps[1]);
+                                                arguments.sweeps[1], arguments.zLimits);
     }
     Output output;
     if (arguments.writeTable) {

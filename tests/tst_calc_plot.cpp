@@ -1,10 +1,17 @@
 #include "calcprocess.h"
 
+#include <QFontMetricsF>
 #include <QImage>
+#include <QPolygonF>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTransform>
 #include <QXmlStreamReader>
 #include <QtTest>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 const QStringList base = {"at=-100,0", "ar=-100,20", "bt=100,0", "br=100,-20"};
@@ -44,6 +51,306 @@ QString svgTexts(const QString &path)
         return QString();
     }
     return texts.join(QLatin1Char(' '));
+}
+
+/// What a test needs to know of an SVG drawing: its texts, lines, frames and small filled
+/// shapes, each with the group's style and placed by the group's transform.
+struct Drawing
+{
+    struct Text
+    {
+        QString text;
+        QRectF box; ///< As the text's font measures it; empty for turned texts.
+        QPointF at;
+    };
+    struct Line
+    {
+        QString stroke;
+        QString dashes;
+        qreal width = 0;
+        QPolygonF points;
+    };
+    /// A filled shape no larger than a marker, with what makes its form: the element's name and
+    /// its outline relative to its centre.
+    struct Mark
+    {
+        QString fill;
+        QPointF centre;
+        QString form;
+        QSizeF size;
+    };
+
+    QSizeF size;
+    QList<Text> texts;
+    QList<Line> lines;
+    /// Rectangles drawn as outlines only: the panels' frames, the colour bar, swatches.
+    QList<QRectF> frames;
+    /// In the order drawn, the last on top.
+    QList<Mark> marks;
+
+    /// The frames of the plot panels, top to bottom.
+    QList<QRectF> panels() const
+    {
+        QList<QRectF> result;
+        for (const QRectF &r : frames) {
+            if (r.width() > 100 && r.height() > 100)
+                result << r;
+        }
+        std::sort(result.begin(), result.end(),
+                  [](const QRectF &a, const QRectF &b) { return a.top() < b.top(); });
+        return result;
+    }
+
+    /// The values of a frame's ticks on its left (or right) edge, each with its height: the
+    /// short marks outside the edge, matched in order with the numbers written beside them.
+    QList<QPointF> axis(const QRectF &frame, bool right = false) const
+    {
+        const qreal edge = right ? frame.right() : frame.left();
+        QList<qreal> marks;
+        for (const Line &l : lines) {
+            if (l.points.size() == 2 && qAbs(l.points[0].y() - l.points[1].y()) < 0.01
+                && qAbs(l.points[0].x() - l.points[1].x()) <= 8
+                && (right ? qMin(l.points[0].x(), l.points[1].x()) >= edge - 0.5
+                          : qMax(l.points[0].x(), l.points[1].x()) <= edge + 0.5)
+                && qMin(qAbs(l.points[0].x() - edge), qAbs(l.points[1].x() - edge)) < 0.5
+                && l.points[0].y() >= frame.top() - 0.5 && l.points[0].y() <= frame.bottom() + 0.5)
+                marks << l.points[0].y();
+        }
+        QList<QPair<qreal, double>> labels;
+        for (const Text &t : texts) {
+            bool ok = false;
+            const double v = QString(t.text).replace(QChar(0x2212), QLatin1Char('-')).toDouble(&ok);
+            const bool beside = right ? t.box.left() > edge && t.box.left() < edge + 20
+                                      : t.box.right() < edge && t.box.right() > edge - 20;
+            if (ok && !t.box.isEmpty() && beside && t.box.center().y() >= frame.top() - 12
+                && t.box.center().y() <= frame.bottom() + 12)
+                labels.append({t.box.center().y(), v});
+        }
+        std::sort(marks.begin(), marks.end());
+        std::sort(labels.begin(), labels.end());
+        QList<QPointF> ticks;
+        if (marks.size() != labels.size()) {
+            qWarning("%lld tick marks, %lld labels", qlonglong(marks.size()),
+                     qlonglong(labels.size()));
+            return ticks;
+        }
+        for (qsizetype i = 0; i < marks.size(); ++i) {
+            // Each label sits level with its mark.
+            if (qAbs(labels[i].first - marks[i]) > 4) {
+                qWarning("label %g at %g, its mark at %g", labels[i].second, labels[i].first,
+                         marks[i]);
+                return {};
+            }
+            ticks << QPointF(labels[i].second, marks[i]);
+        }
+        std::sort(ticks.begin(), ticks.end(),
+                  [](const QPointF &a, const QPointF &b) { return a.x() < b.x(); });
+        return ticks;
+    }
+
+    /// The style of the line sample beside a key entry, found as the short line ending just
+    /// left of the entry's text.
+    const Line *keySample(const QString &entry) const
+    {
+        for (const Text &t : texts) {
+            if (t.text != entry || t.box.isEmpty())
+                continue;
+            const Line *best = nullptr;
+            qreal distance = 20;
+            for (const Line &l : lines) {
+                if (l.points.size() != 2 || l.width < 1.5)
+                    continue;
+                const QPointF end = l.points[0].x() > l.points[1].x() ? l.points[0] : l.points[1];
+                const qreal d = QLineF(end, QPointF(t.box.left(), t.box.center().y())).length();
+                if (d < distance) {
+                    distance = d;
+                    best = &l;
+                }
+            }
+            return best;
+        }
+        return nullptr;
+    }
+
+    /// The points of every line drawn in a style inside a frame.
+    QPolygonF pointsOf(const Line &style, const QRectF &frame) const
+    {
+        QPolygonF points;
+        for (const Line &l : lines) {
+            if (l.stroke != style.stroke || l.dashes != style.dashes || l.width != style.width)
+                continue;
+            const QRectF inside = frame.adjusted(-1, -1, 1, 1);
+            if (!std::all_of(l.points.begin(), l.points.end(),
+                             [&](const QPointF &p) { return inside.contains(p); }))
+                continue;
+            points << l.points;
+        }
+        return points;
+    }
+
+    QList<Mark> marksIn(const QString &fill, const QRectF &area) const
+    {
+        QList<Mark> result;
+        for (const Mark &m : marks) {
+            if (m.fill == fill && area.contains(m.centre))
+                result << m;
+        }
+        return result;
+    }
+};
+
+QTransform transformOf(const QString &attribute)
+{
+    static const QRegularExpression matrix(QStringLiteral("matrix\\(([^)]*)\\)"));
+    const QRegularExpressionMatch m = matrix.match(attribute);
+    if (!m.hasMatch())
+        return QTransform();
+    const QStringList v = m.captured(1).split(QLatin1Char(','));
+    if (v.size() != 6)
+        return QTransform();
+    return QTransform(v[0].toDouble(), v[1].toDouble(), v[2].toDouble(), v[3].toDouble(),
+                      v[4].toDouble(), v[5].toDouble());
+}
+
+QPolygonF pointsOf(const QString &text)
+{
+    QPolygonF points;
+    static const QRegularExpression number(QStringLiteral("-?[0-9.]+(e-?[0-9]+)?"));
+    QList<double> values;
+    for (const QRegularExpressionMatch &m : number.globalMatch(text))
+        values << m.captured().toDouble();
+    for (qsizetype i = 0; i + 1 < values.size(); i += 2)
+        points << QPointF(values[i], values[i + 1]);
+    return points;
+}
+
+/// Reads an SVG drawing; size is empty when the file is not a well-formed SVG.
+Drawing readDrawing(const QString &path)
+{
+    Drawing d;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return d;
+    QXmlStreamReader xml(&file);
+    QXmlStreamAttributes group;
+    QSizeF size;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        const QXmlStreamAttributes a = xml.attributes();
+        const auto name = xml.name();
+        const QTransform transform = transformOf(group.value("transform").toString());
+        if (name == QLatin1String("svg")) {
+            size = QSizeF(a.value("width").toString().remove("mm").toDouble(),
+                          a.value("height").toString().remove("mm").toDouble());
+            const QStringList box = a.value("viewBox").toString().split(QLatin1Char(' '));
+            if (box.size() == 4)
+                size = QSizeF(box[2].toDouble(), box[3].toDouble());
+        } else if (name == QLatin1String("g")) {
+            group = a;
+        } else if (name == QLatin1String("text")) {
+            Drawing::Text t;
+            QFont font(a.value("font-family").toString());
+            font.setPixelSize(qRound(a.value("font-size").toDouble()));
+            font.setBold(a.value("font-weight").toInt() >= 600);
+            const QFontMetricsF metrics(font);
+            t.at = transform.map(QPointF(a.value("x").toDouble(), a.value("y").toDouble()));
+            t.text = xml.readElementText().simplified();
+            if (transform.type() <= QTransform::TxTranslate)
+                t.box = QRectF(t.at.x(), t.at.y() - metrics.ascent(),
+                               metrics.horizontalAdvance(t.text), metrics.height());
+            d.texts << t;
+        } else if (name == QLatin1String("polyline")) {
+            d.lines << Drawing::Line{group.value("stroke").toString(),
+                                     group.value("stroke-dasharray").toString(),
+                                     group.value("stroke-width").toDouble(),
+                                     transform.map(pointsOf(a.value("points").toString()))};
+        } else if (name == QLatin1String("rect") || name == QLatin1String("circle")
+                   || name == QLatin1String("path")) {
+            QPolygonF outline;
+            if (name == QLatin1String("rect")) {
+                const QRectF r(a.value("x").toDouble(), a.value("y").toDouble(),
+                               a.value("width").toDouble(), a.value("height").toDouble());
+                outline = transform.map(QPolygonF(r));
+            } else if (name == QLatin1String("circle")) {
+                const QPointF c(a.value("cx").toDouble(), a.value("cy").toDouble());
+                const double r = a.value("r").toDouble();
+                outline = transform.map(QPolygonF(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r)));
+            } else {
+                outline = transform.map(pointsOf(a.value("d").toString()));
+            }
+            const QRectF bounds = outline.boundingRect();
+            const QString fill = group.value("fill").toString();
+            if (fill == QLatin1String("none")) {
+                d.frames << bounds;
+            } else if (bounds.width() <= 30 && bounds.height() <= 30) {
+                QString form = name.toString();
+                for (const QPointF &p : std::as_const(outline))
+                    form += QStringLiteral(" %1,%2")
+                                .arg(qRound((p.x() - bounds.center().x()) * 10))
+                                .arg(qRound((p.y() - bounds.center().y()) * 10));
+                d.marks << Drawing::Mark{fill, bounds.center(), form, bounds.size()};
+            }
+        }
+    }
+    if (xml.hasError()) {
+        qWarning("%s: %s", qPrintable(path), qPrintable(xml.errorString()));
+        return Drawing();
+    }
+    d.size = size;
+    return d;
+}
+
+/// The K column of a table the tool wrote, answered rows only.
+QList<double> kValues(const QString &csvPath)
+{
+    QFile file(csvPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QList<QStringList> rows = CalcProcess::csvRows(file.readAll());
+    const qsizetype k = rows.value(0).indexOf(QStringLiteral("k"));
+    QList<double> values;
+    for (qsizetype i = 1; i < rows.size(); ++i) {
+        if (!rows[i].value(k).isEmpty())
+            values << rows[i][k].toDouble();
+    }
+    return values;
+}
+
+/// True when the ticks are evenly spaced round numbers: a step of 1, 2, 2.5 or 5 times a
+/// power of ten, every value a multiple of it.
+bool niceTicks(const QList<QPointF> &ticks)
+{
+    if (ticks.size() < 3)
+        return false;
+    QList<double> values;
+    for (const QPointF &t : ticks)
+        values << t.x();
+    std::sort(values.begin(), values.end());
+    const double step = values[1] - values[0];
+    const double magnitude = std::pow(10.0, std::floor(std::log10(step)));
+    const double factor = step / magnitude;
+    bool round = false;
+    for (double f : {1.0, 2.0, 2.5, 5.0})
+        round = round || qAbs(factor - f) < 1e-6;
+    if (!round)
+        return false;
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (qAbs(values[i] - values[0] - i * step) > step * 1e-6)
+            return false;
+        if (qAbs(values[i] / step - std::round(values[i] / step)) > 1e-6)
+            return false;
+    }
+    return true;
+}
+
+/// The height at which an axis given by its ticks draws v.
+qreal heightOf(const QList<QPointF> &ticks, double v)
+{
+    const QPointF &a = ticks.first();
+    const QPointF &b = ticks.last();
+    return a.y() + (v - a.x()) * (b.y() - a.y()) / (b.x() - a.x());
 }
 } // namespace
 
@@ -128,7 +435,7 @@ private slots:
         QVERIFY(!path.isEmpty());
         QImage image;
         QVERIFY(image.load(path, "PNG"));
-        QVERIFY(image.width() >= 800 && image.height() >= 500);
+        QVERIFY(image.width() >= 500 && image.height() >= 400);
         QSet<QRgb> colours;
         qint64 coloured = 0;
         for (int y = 0; y < image.height(); ++y) {
@@ -167,6 +474,382 @@ private slots:
                  qPrintable(QString::number(QFileInfo(path).size())));
     }
 
+    /// Draws an SVG and writes the table beside it; the run must succeed quietly.
+    bool plotWithTable(const QStringList &arguments, const QString &name, Drawing &drawing,
+                       QList<double> &ks)
+    {
+        const QString table = scratch.filePath(name + QStringLiteral(".csv"));
+        const QString path =
+            plot(arguments + QStringList{"--output", table}, name + QStringLiteral(".svg"));
+        if (path.isEmpty())
+            return false;
+        drawing = readDrawing(path);
+        ks = kValues(table);
+        return !drawing.size.isEmpty() && !ks.isEmpty();
+    }
+
+    void kAxisFitsTheValues_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("K between 0.80 and 0.83")
+            << (QStringList{"--sweep", "bt.x=90:110:0.05"} + base);
+        QTest::newRow("answers between stretches without") << lineSweep;
+        QTest::newRow("falling sweep") << (QStringList{"--sweep", "br.y=-10:-30:-0.1"} + base);
+        QTest::newRow("K constant") << QStringList{"--sweep",      "bt.y=-1:1:0.5", "at=-100,0,60",
+                                                   "ar=-100,0,60", "bt=100,0,60",   "br=100,0,60"};
+    }
+
+    /// Without --ylim the K axis fits the values: the line fills most of its panel's height
+    /// yet touches neither edge, and the axis has round, evenly spaced ticks that put each
+    /// value where the line draws it.
+    void kAxisFitsTheValues()
+    {
+        QFETCH(QStringList, arguments);
+        Drawing drawing;
+        QList<double> ks;
+        QVERIFY(plotWithTable(arguments, QStringLiteral("fit"), drawing, ks));
+        const double low = *std::min_element(ks.begin(), ks.end());
+        const double high = *std::max_element(ks.begin(), ks.end());
+        const Drawing::Line *k = drawing.keySample(QStringLiteral("K"));
+        QVERIFY(k);
+        const QList<QRectF> panels = drawing.panels();
+        QCOMPARE(panels.size(), 2);
+        const QPolygonF line = drawing.pointsOf(*k, panels[0]);
+        QVERIFY(line.size() >= 2);
+        const QRectF extent = line.boundingRect();
+        const QList<QPointF> ticks = drawing.axis(panels[0]);
+        QVERIFY2(niceTicks(ticks), qPrintable(QString::number(ticks.size())));
+        QVERIFY(extent.top() > panels[0].top() + 2);
+        QVERIFY(extent.bottom() < panels[0].bottom() - 2);
+        if (high - low > 1e-9) {
+            QVERIFY2(extent.height() > 0.8 * panels[0].height(),
+                     qPrintable(QString::number(extent.height() / panels[0].height())));
+            QVERIFY(qAbs(heightOf(ticks, high) - extent.top()) < 1.5);
+            QVERIFY(qAbs(heightOf(ticks, low) - extent.bottom()) < 1.5);
+        } else {
+            // A constant is a level line with ticks round it.
+            QVERIFY(extent.height() < 0.5);
+            QVERIFY(ticks.first().x() < low && ticks.last().x() > high);
+        }
+    }
+
+    void kAxisTakesTheLimits_data()
+    {
+        QTest::addColumn<QStringList>("limits");
+        QTest::addColumn<double>("low");
+        QTest::addColumn<double>("high");
+        QTest::newRow("0:1") << QStringList{"--ylim", "0:1"} << 0.0 << 1.0;
+        QTest::newRow("-1:1 as the next argument") << QStringList{"--ylim", "-1:1"} << -1.0 << 1.0;
+        QTest::newRow("written with =") << QStringList{"--ylim=0.7:0.9"} << 0.7 << 0.9;
+        QTest::newRow("narrower than the values")
+            << QStringList{"--ylim", "0.79:0.81"} << 0.79 << 0.81;
+    }
+
+    /// --ylim fixes the K axis: its ends are the limits and carry ticks, every value sits at
+    /// its height on that axis, and a line beyond the limits is cut at the panel's edge.
+    void kAxisTakesTheLimits()
+    {
+        QFETCH(QStringList, limits);
+        QFETCH(double, low);
+        QFETCH(double, high);
+        Drawing drawing;
+        QList<double> ks;
+        QVERIFY(plotWithTable(QStringList{"--sweep", "bt.x=90:110:0.05"} + base + limits,
+                              QStringLiteral("limits"), drawing, ks));
+        const QList<QRectF> panels = drawing.panels();
+        QCOMPARE(panels.size(), 2);
+        const QList<QPointF> ticks = drawing.axis(panels[0]);
+        QVERIFY(niceTicks(ticks));
+        QCOMPARE(ticks.first().x(), low);
+        QCOMPARE(ticks.last().x(), high);
+        QVERIFY(qAbs(ticks.first().y() - panels[0].bottom()) < 0.5);
+        QVERIFY(qAbs(ticks.last().y() - panels[0].top()) < 0.5);
+
+        const Drawing::Line *k = drawing.keySample(QStringLiteral("K"));
+        QVERIFY(k);
+        const QPolygonF line = drawing.pointsOf(*k, panels[0]);
+        QVERIFY(line.size() >= 2);
+        const double kLow = *std::min_element(ks.begin(), ks.end());
+        const double kHigh = *std::max_element(ks.begin(), ks.end());
+        const QRectF extent = line.boundingRect();
+        QVERIFY(panels[0].adjusted(0, -0.5, 0, 0.5).contains(extent));
+        QVERIFY(qAbs(extent.top() - std::max(heightOf(ticks, kHigh), panels[0].top())) < 1.5);
+        QVERIFY(qAbs(extent.bottom() - std::min(heightOf(ticks, kLow), panels[0].bottom())) < 1.5);
+    }
+
+    /// In a symmetric placement P00 equals P11 and P01 equals P10, so their lines lie on top
+    /// of each other. Each series still shows: the line on top is dashed, each series has its
+    /// own style and its key's marker recurs along its line, clear of the other's markers.
+    void coincidingLinesStayVisible()
+    {
+        Drawing drawing;
+        QList<double> ks;
+        QVERIFY(plotWithTable(QStringList{"--sweep", "bt.x=90:110:0.05"} + base,
+                              QStringLiteral("symmetric"), drawing, ks));
+        const QList<QRectF> panels = drawing.panels();
+        QCOMPARE(panels.size(), 2);
+        const QStringList entries = {"K", "P00 (0-0)", "P01 (0-1)", "P10 (1-0)", "P11 (1-1)"};
+        QSet<QString> styles;
+        for (const QString &entry : entries) {
+            const Drawing::Line *sample = drawing.keySample(entry);
+            QVERIFY2(sample, qPrintable(entry));
+            styles.insert(sample->stroke + sample->dashes);
+        }
+        QCOMPARE(styles.size(), entries.size());
+
+        for (const auto &[first, second] :
+             {std::pair("P00 (0-0)", "P11 (1-1)"), std::pair("P01 (0-1)", "P10 (1-0)")}) {
+            const Drawing::Line *a = drawing.keySample(QLatin1String(first));
+            const Drawing::Line *b = drawing.keySample(QLatin1String(second));
+            const QPolygonF lineA = drawing.pointsOf(*a, panels[1]);
+            const QPolygonF lineB = drawing.pointsOf(*b, panels[1]);
+            QVERIFY(lineA.size() >= 2 && lineB.size() >= 2);
+            // The case at hand: the two lines coincide.
+            QVERIFY(qAbs(lineA.boundingRect().top() - lineB.boundingRect().top()) < 1);
+            QVERIFY(qAbs(lineA.boundingRect().bottom() - lineB.boundingRect().bottom()) < 1);
+            QVERIFY2(!a->dashes.isEmpty() || !b->dashes.isEmpty(), first);
+
+            QList<Drawing::Mark> marks[2];
+            int i = 0;
+            for (const Drawing::Line *style : {a, b}) {
+                const QList<Drawing::Mark> inKey = drawing.marksIn(
+                    style->stroke, QRectF(panels[1].right(), 0, 1000, drawing.size.height()));
+                QCOMPARE(inKey.size(), 1);
+                marks[i] = drawing.marksIn(style->stroke, panels[1]);
+                QVERIFY2(marks[i].size() >= 3, qPrintable(QString::number(marks[i].size())));
+                for (const Drawing::Mark &m : std::as_const(marks[i]))
+                    QCOMPARE(m.form, inKey[0].form);
+                ++i;
+            }
+            QVERIFY(marks[0][0].form != marks[1][0].form);
+            for (const Drawing::Mark &m : std::as_const(marks[0])) {
+                for (const Drawing::Mark &n : std::as_const(marks[1]))
+                    QVERIFY(QLineF(m.centre, n.centre).length() > 8);
+            }
+        }
+    }
+
+    /// A step answered alone has no line, only its marker; where the markers of two series
+    /// fall on one place the one underneath is the larger, so that it shows around the other.
+    void loneStepKeepsEveryMarker()
+    {
+        Drawing drawing;
+        QList<double> ks;
+        QVERIFY(plotWithTable(QStringList{"--sweep", "bt.x=90:110:0.05", "at=-100,0", "ar=-100,30",
+                                          "bt=100,0", "br=100,-30"},
+                              QStringLiteral("lone"), drawing, ks));
+        QCOMPARE(ks.size(), 1);
+        const QList<QRectF> panels = drawing.panels();
+        QCOMPARE(panels.size(), 2);
+        for (const auto &[first, second] :
+             {std::pair("P00 (0-0)", "P11 (1-1)"), std::pair("P01 (0-1)", "P10 (1-0)")}) {
+            const Drawing::Line *a = drawing.keySample(QLatin1String(first));
+            const Drawing::Line *b = drawing.keySample(QLatin1String(second));
+            QVERIFY(a && b);
+            // Markers, not the step's own dot.
+            const auto markers = [&](const Drawing::Line *style) {
+                QList<Drawing::Mark> found = drawing.marksIn(style->stroke, panels[1]);
+                found.removeIf([](const Drawing::Mark &m) { return m.size.width() <= 6; });
+                return found;
+            };
+            const QList<Drawing::Mark> marksA = markers(a);
+            const QList<Drawing::Mark> marksB = markers(b);
+            QCOMPARE(marksA.size(), 1);
+            QCOMPARE(marksB.size(), 1);
+            QVERIFY(QLineF(marksA[0].centre, marksB[0].centre).length() < 3);
+            const auto order = [&](const Drawing::Mark &m) {
+                return std::find_if(drawing.marks.begin(), drawing.marks.end(),
+                                    [&](const Drawing::Mark &n) {
+                                        return n.fill == m.fill && n.centre == m.centre;
+                                    })
+                       - drawing.marks.begin();
+            };
+            const bool aFirst = order(marksA[0]) < order(marksB[0]);
+            const Drawing::Mark &below = aFirst ? marksA[0] : marksB[0];
+            const Drawing::Mark &above = aFirst ? marksB[0] : marksA[0];
+            QVERIFY2(below.size.width() > above.size.width() + 2
+                         && below.size.height() > above.size.height() + 2,
+                     first);
+        }
+    }
+
+    void layoutKeepsTextsApart_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        const QStringList longPlacement = {
+            "at=-100.0000001,0.0000001,30.125", "ar=-100.0000001,20.0000001,30.125",
+            "bt=100.0000001,0.0000001,30.125", "br=100.0000001,-20.0000001,30.125"};
+        QTest::newRow("sweep") << (QStringList{"--sweep", "bt.x=90.0000001:110.0000001:0.5"}
+                                   + longPlacement);
+        QTest::newRow("grid") << (QStringList{"--sweep", "bt.x=80.0000001:120.0000001:1", "--sweep",
+                                              "br.y=-40.0000001:0.0000001:1"}
+                                  + longPlacement);
+        QTest::newRow("grid in German")
+            << (QStringList{"--lang", "de", "--sweep", "bt.x=80.0000001:120.0000001:1", "--sweep",
+                            "br.y=-40.0000001:0.0000001:1"}
+                + longPlacement);
+    }
+
+    /// A header longer than the drawing is wide wraps between detectors onto more lines;
+    /// no text runs past the drawing's edge or into another text, the colour scale's title
+    /// included.
+    void layoutKeepsTextsApart()
+    {
+        QFETCH(QStringList, arguments);
+        const QString path = plot(arguments, QStringLiteral("header.svg"));
+        QVERIFY(!path.isEmpty());
+        const Drawing drawing = readDrawing(path);
+        QVERIFY(!drawing.size.isEmpty());
+
+        QStringList header;
+        for (const Drawing::Text &t : drawing.texts) {
+            if (t.text.contains(QLatin1String(" = (")))
+                header << t.text;
+        }
+        QVERIFY2(header.size() >= 2, qPrintable(header.join(QLatin1Char('|'))));
+        for (const char *code : {"at = (", "ar = (", "bt = (", "br = ("})
+            QCOMPARE(header.join(QLatin1Char('|')).count(QLatin1String(code)), 1);
+
+        const QRectF canvas(QPointF(0, 0), drawing.size);
+        QList<Drawing::Text> upright;
+        for (const Drawing::Text &t : drawing.texts) {
+            if (!t.box.isEmpty())
+                upright << t;
+        }
+        QVERIFY(upright.size() > 10);
+        for (qsizetype i = 0; i < upright.size(); ++i) {
+            QVERIFY2(canvas.contains(upright[i].box), qPrintable(upright[i].text));
+            for (qsizetype j = i + 1; j < upright.size(); ++j) {
+                // Lines of one text touch; a shared edge is not an overlap.
+                QVERIFY2(!upright[i].box.adjusted(0, 0.5, 0, -0.5).intersects(upright[j].box),
+                         qPrintable(upright[i].text + QLatin1String(" / ") + upright[j].text));
+            }
+        }
+    }
+
+    void colourScaleFitsTheValues_data()
+    {
+        QTest::addColumn<QStringList>("limits");
+        QTest::addColumn<double>("low");
+        QTest::addColumn<double>("high");
+        // 0 and 0 for fitted to the values.
+        QTest::newRow("fitted") << QStringList() << 0.0 << 0.0;
+        QTest::newRow("-1:1") << QStringList{"--zlim", "-1:1"} << -1.0 << 1.0;
+        QTest::newRow("0.5:0.9") << QStringList{"--zlim=0.5:0.9"} << 0.5 << 0.9;
+    }
+
+    /// The colour scale spans the answered cells' values with little to spare, or the limits
+    /// --zlim gives, with round ticks; the cells then take colours from its two ends only
+    /// where their values reach them.
+    void colourScaleFitsTheValues()
+    {
+        QFETCH(QStringList, limits);
+        QFETCH(double, low);
+        QFETCH(double, high);
+        Drawing drawing;
+        QList<double> ks;
+        QVERIFY(plotWithTable(grid + limits, QStringLiteral("scale"), drawing, ks));
+        const double kLow = *std::min_element(ks.begin(), ks.end());
+        const double kHigh = *std::max_element(ks.begin(), ks.end());
+        const QList<QRectF> panels = drawing.panels();
+        QCOMPARE(panels.size(), 1);
+        QRectF bar;
+        for (const QRectF &r : drawing.frames) {
+            if (r.left() > panels[0].right() && r.height() > 100)
+                bar = r;
+        }
+        QVERIFY(!bar.isEmpty());
+        const QList<QPointF> ticks = drawing.axis(bar, true);
+        QVERIFY(niceTicks(ticks));
+        const bool fitted = low == high;
+        if (fitted) {
+            const double step = ticks[1].x() - ticks[0].x();
+            QVERIFY(ticks.first().x() >= kLow - step && ticks.first().x() <= kLow + step);
+            QVERIFY(ticks.last().x() <= kHigh + step && ticks.last().x() >= kHigh - step);
+            low = kLow - (kHigh - kLow) * 0.1;
+            high = kHigh + (kHigh - kLow) * 0.1;
+        } else {
+            QCOMPARE(ticks.last().x(), high);
+            QCOMPARE(ticks.first().x(), low);
+        }
+
+        // The same drawing as a picture: compare the cells with the bar's two ends.
+        const QString png = plot(grid + limits, QStringLiteral("scale.png"));
+        QVERIFY(!png.isEmpty());
+        QImage image;
+        QVERIFY(image.load(png, "PNG"));
+        const QRect barPixels = bar.toAlignedRect().adjusted(3, 3, -3, -3);
+        const QColor ends[2] = {image.pixelColor(barPixels.center().x(), barPixels.bottom()),
+                                image.pixelColor(barPixels.center().x(), barPixels.top())};
+        const auto near = [](const QColor &a, const QColor &b) {
+            return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue())
+                   < 40;
+        };
+        bool reached[2] = {};
+        const QRect map = panels[0].toAlignedRect().adjusted(2, 2, -2, -2);
+        for (int y = map.top(); y <= map.bottom(); ++y) {
+            for (int x = map.left(); x <= map.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                reached[0] = reached[0] || near(c, ends[0]);
+                reached[1] = reached[1] || near(c, ends[1]);
+            }
+        }
+        const double span = high - low;
+        QCOMPARE(reached[0], kLow < low + 0.1 * span);
+        QCOMPARE(reached[1], kHigh > high - 0.1 * span);
+    }
+
+    void limitsRefused_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        const QStringList sweep = QStringList{"--sweep", "bt.x=90:110:1"} + base;
+        const QStringList withPlot = sweep + QStringList{"--plot", "refused.svg"};
+        QTest::newRow("LO above HI")
+            << (withPlot + QStringList{"--ylim", "1:0"}) << "--ylim 1:0: LO must be less than HI";
+        QTest::newRow("LO equal to HI") << (withPlot + QStringList{"--ylim", "0.5:0.5"})
+                                        << "--ylim 0.5:0.5: LO must be less than HI";
+        QTest::newRow("one number")
+            << (withPlot + QStringList{"--ylim", "1"}) << "--ylim 1: expected two numbers LO:HI";
+        QTest::newRow("three numbers") << (withPlot + QStringList{"--ylim", "0:1:2"})
+                                       << "--ylim 0:1:2: expected two numbers LO:HI";
+        QTest::newRow("not a number")
+            << (withPlot + QStringList{"--ylim", "a:1"}) << "--ylim a:1: LO 'a' is not a number";
+        QTest::newRow("not finite") << (withPlot + QStringList{"--ylim", "0:inf"})
+                                    << "--ylim 0:inf: HI 'inf' is not a finite number";
+        QTest::newRow("span beyond a double")
+            << (withPlot + QStringList{"--ylim", "-1e308:1e308"})
+            << "--ylim -1e308:1e308: HI - LO is too large to draw";
+        QTest::newRow("twice") << (withPlot + QStringList{"--ylim", "0:1", "--ylim", "0:2"})
+                               << "--ylim: given more than once";
+        QTest::newRow("without a plot") << (sweep + QStringList{"--ylim", "0:1"})
+                                        << "--ylim: fixes a plot's scale; give --plot too";
+        QTest::newRow("colour scale of a sweep")
+            << (withPlot + QStringList{"--zlim", "0:1"})
+            << "--zlim: fixes the colour scale of a grid; a sweep's K axis takes --ylim";
+        QTest::newRow("K axis of a grid")
+            << (withPlot + QStringList{"--sweep", "bt.y=0:1:1", "--ylim", "0:1"})
+            << "--ylim: fixes the K axis of a sweep; a grid's colour scale takes --zlim";
+        QTest::newRow("bad colour scale")
+            << (withPlot + QStringList{"--sweep", "bt.y=0:1:1", "--zlim", "1:-1"})
+            << "--zlim 1:-1: LO must be less than HI";
+    }
+
+    /// A bad --ylim or --zlim ends with status 2 and one line naming it, before any file is
+    /// written.
+    void limitsRefused()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        const QString path = scratch.filePath(QStringLiteral("refused.svg"));
+        arguments.replaceInStrings(QStringLiteral("refused.svg"), path);
+        const CalcProcess::Run run = CalcProcess::run(arguments);
+        QCOMPARE(run.exitCode, 2);
+        QCOMPARE(run.errorLines(), QStringList{QStringLiteral("kfaktor-calc: ") + message});
+        QVERIFY(run.out.isEmpty());
+        QVERIFY(!QFile::exists(path));
+    }
+
     /// A failed plot leaves an existing file as it was.
     void failedPlotKeepsTheOldFile()
     {
@@ -184,5 +867,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCalcPlot)
+QTEST_MAIN(TestCalcPlot)
 #include "tst_calc_plot.moc"
