@@ -9,12 +9,17 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include <sys/stat.h>
 
 namespace {
+// More pairs than this for one placement would take hours; the counts stay exact in a double.
+constexpr double maxPairs = 1e10;
+
 const char *const description =
     "Computes the K-factor of detector placements: the overlap shares, the joint\n"
     "probabilities P00, P01, P10, P11, K and the verdict, one CSV row per placement.\n"
@@ -26,6 +31,14 @@ const char *const description =
     "  kfaktor-calc --csv placements.csv\n"
     "  kfaktor-calc --sweep bt.x=90:110:0.05 at=-100,0 ar=-100,20 bt=100,0 br=100,-20 "
     "--plot k.svg\n"
+    "\n"
+    "Light profiles for --ring, r being the distance from the cone's axis:\n"
+    "  uniform                 Every point is lit alike, so each region counts with its plain\n"
+    "                          area. This is the model without --ring.\n"
+    "  annulus[:INNER:OUTER]   Light of full strength for INNER <= r <= OUTER, none elsewhere.\n"
+    "                          Without numbers it is the ring as drawn, 185:215.\n"
+    "  gauss[:RADIUS:FWHM]     A ring whose light falls off as a Gaussian of r around RADIUS,\n"
+    "                          FWHM its full width at half maximum. Without numbers 200:30.\n"
     "\n"
     "Exit status: 0 done, 2 bad argument or input row, 1 a file could not be read or\n"
     "written. See kfaktor-calc(1).";
@@ -79,6 +92,60 @@ bool sameFile(const QString &a, const QString &b)
         return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino && S_ISREG(sa.st_mode);
     const QFileInfo fa(a), fb(b);
     return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
+}
+
+/// Reads a number of a profile or a count; what names it in a message.
+bool readNumber(const QString &text, const QString &what, double &value, QString &error)
+{
+    const QByteArray bytes = text.toUtf8();
+    const NumberText::Parse parsed =
+        NumberText::parse(std::string_view(bytes.constData(), bytes.size()), value);
+    if (parsed == NumberText::Parse::Ok)
+        return true;
+    error = Errors::number(parsed, what, text);
+    return false;
+}
+
+/// Reads "uniform", "annulus[:INNER:OUTER]" or "gauss[:RADIUS:FWHM]".
+std::optional<LightProfile> readProfile(const QString &text, QString &error)
+{
+    const QStringList parts = text.split(QLatin1Char(':'));
+    const QString &name = parts[0];
+    if (name == QLatin1String("uniform")) {
+        if (parts.size() == 1)
+            return LightProfile::uniform();
+        error = Errors::profileFormat(name);
+        return std::nullopt;
+    }
+    const bool annulus = name == QLatin1String("annulus");
+    if (!annulus && name != QLatin1String("gauss")) {
+        error = Errors::unknownProfile(name);
+        return std::nullopt;
+    }
+    if (parts.size() == 1)
+        return annulus ? LightProfile::annulus() : LightProfile::gauss();
+    if (parts.size() != 3) {
+        error = Errors::profileFormat(name);
+        return std::nullopt;
+    }
+    const QString first = QLatin1String(annulus ? "INNER" : "RADIUS");
+    const QString second = QLatin1String(annulus ? "OUTER" : "FWHM");
+    double a = 0, b = 0;
+    if (!readNumber(parts[1], first, a, error) || !readNumber(parts[2], second, b, error))
+        return std::nullopt;
+    if (a < 0) {
+        error = Errors::profileNegative(first);
+        return std::nullopt;
+    }
+    if (annulus && !(a < b)) {
+        error = Errors::profileOrder();
+        return std::nullopt;
+    }
+    if (!annulus && !(b > 0)) {
+        error = Errors::profileWidth();
+        return std::nullopt;
+    }
+    return annulus ? LightProfile::annulus(a, b) : LightProfile::gauss(a, b);
 }
 
 bool looksLikeDetector(const QString &argument)
@@ -149,7 +216,27 @@ Arguments Arguments::parse(const QStringList &arguments)
                        "and any extra input columns: %1.")
             .arg(TableWriter::resultColumnNames().join(QLatin1Char(','))),
         QStringLiteral("LIST"));
-    parser.addOptions({csv, sweep, plot, ylim, zlim, json, output, columns, keepGoing, lang});
+    const QCommandLineOption ring(
+        QStringLiteral("ring"),
+        QStringLiteral("Compute under the light of PROFILE, one of those below, and add the "
+                       "column light: the share of the peak light the common region collects "
+                       "on average."),
+        QStringLiteral("PROFILE"));
+    const QCommandLineOption photons(
+        QStringLiteral("photons"),
+        QStringLiteral("Draw N photon pairs (1 to 1e10) for each placement under the light and "
+                       "add the coincidences by bits, n00, n01, n10, n11, with the K they give, "
+                       "k_sim, and its standard error, k_sim_se."),
+        QStringLiteral("N"));
+    const QCommandLineOption seed(
+        QStringLiteral("seed"),
+        QStringLiteral("Seed of the photon pairs' draws, a whole number (default %1): the same "
+                       "seed gives the same counts on any machine, each row drawing from a "
+                       "stream of its own. Needs --photons.")
+            .arg(Outcome::defaultSeed),
+        QStringLiteral("S"));
+    parser.addOptions({csv, sweep, plot, ylim, zlim, ring, photons, seed, json, output, columns,
+                       keepGoing, lang});
     parser.addPositionalArgument(QStringLiteral("detectors"),
                                  QStringLiteral("at=x,y[,side] ar=… bt=… br=…, or with --csv "
                                                 "the input FILE."),
@@ -182,6 +269,44 @@ Arguments Arguments::parse(const QStringList &arguments)
     if (parser.isSet(json))
         a.format = TableWriter::Format::Json;
     a.keepGoing = parser.isSet(keepGoing);
+    for (const QCommandLineOption *option : {&ring, &photons, &seed}) {
+        if (parser.values(*option).size() > 1)
+            return failure(QStringLiteral("--") + option->names().constFirst(),
+                           Errors::givenTwice());
+    }
+    if (parser.isSet(ring)) {
+        const QString text = parser.value(ring);
+        QString error;
+        const std::optional<LightProfile> light = readProfile(text, error);
+        if (!light)
+            return failure(QStringLiteral("--ring ") + text, error);
+        a.settings.light = *light;
+        a.ringGiven = true;
+    }
+    if (parser.isSet(photons)) {
+        const QString text = parser.value(photons);
+        QString error;
+        double pairs = 0;
+        if (!readNumber(text, QString(), pairs, error))
+            return failure(QStringLiteral("--photons ") + text, error);
+        if (!(pairs >= 1 && pairs <= maxPairs && pairs == std::floor(pairs)))
+            return failure(QStringLiteral("--photons ") + text, Errors::pairCount());
+        a.settings.pairs = std::uint64_t(pairs);
+    }
+    if (parser.isSet(seed)) {
+        const QString text = parser.value(seed);
+        if (!parser.isSet(photons))
+            return failure(QStringLiteral("--seed"), Errors::seedWithoutPhotons());
+        bool ok = false;
+        // Digits only: a sign or blanks would let two spellings name one seed, or wrap around.
+        const bool digits = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        });
+        a.settings.seed = text.toULongLong(&ok);
+        if (!digits || !ok)
+            return failure(QStringLiteral("--seed ") + text, Errors::seedFormat());
+    }
+    a.resultColumns = TableWriter::defaultResultColumns(a.ringGiven, a.settings.pairs > 0);
     if (parser.isSet(columns)) {
         const QString list = parser.values(columns).join(QLatin1Char(','));
         a.resultColumns.clear();
@@ -195,6 +320,11 @@ Arguments Arguments::parse(const QStringList &arguments)
                 != a.resultColumns.end())
                 return failure(QStringLiteral("--columns ") + list,
                                Errors::resultColumnTwice(name));
+            if (TableWriter::resultColumns()[std::size_t(index)].shown
+                    == TableWriter::ResultColumn::Shown::WithPhotons
+                && a.settings.pairs == 0)
+                return failure(QStringLiteral("--columns ") + list,
+                               Errors::photonColumnWithoutPhotons(name));
             a.resultColumns.push_back(index);
         }
     }

@@ -43,7 +43,11 @@ public:
     /// A bad input row becomes a bad-row row of the table instead of ending the run.
     bool keepGoing = false;
     /// The result columns to write, indices into TableWriter::resultColumns().
-    std::vector<int> resultColumns = TableWriter::allResultColumns();
+    std::vector<int> resultColumns = TableWriter::defaultResultColumns();
+    /// The light, the photon pairs and their seed every placement is computed with.
+    Outcome::Settings settings;
+    /// Whether --ring named the light, which the table and the plot then show.
+    bool ringGiven = false;
 
     /// Reads the arguments, the program name first as in argv.
     static Arguments parse(const QStringList &arguments);

@@ -68,6 +68,17 @@ public:
     static QString yLimitsWithoutSweep();
     static QString zLimitsWithoutGrid();
 
+    // Light and photon pairs.
+    static QString unknownProfile(const QString &name);
+    static QString profileFormat(const QString &name);
+    static QString profileNegative(const QString &what);
+    static QString profileOrder();
+    static QString profileWidth();
+    static QString pairCount();
+    static QString seedFormat();
+    static QString seedWithoutPhotons();
+    static QString photonColumnWithoutPhotons(const QString &name);
+
     // Plot ranges, LO:HI.
     static QString rangeFormat();
     static QString rangeOrder();

@@ -6,13 +6,31 @@
 
 Outcome Outcome::of(const Placement &placement)
 {
+    return of(placement, Settings(), 0);
+}
+
+Outcome Outcome::of(const Placement &placement, const Settings &settings, std::uint64_t row)
+{
     Outcome outcome;
     outcome.outOfRange = placement.firstOutOfRange();
-    if (outcome.outOfRange < 0)
-        outcome.result = KFactorCalculation::compute(
-            placement.area(Placement::At), placement.area(Placement::Ar),
-            placement.area(Placement::Bt), placement.area(Placement::Br));
+    if (outcome.outOfRange >= 0)
+        return outcome;
+    const QRectF at = placement.area(Placement::At), ar = placement.area(Placement::Ar);
+    const QRectF bt = placement.area(Placement::Bt), br = placement.area(Placement::Br);
+    outcome.result = KFactorCalculation::compute(at, ar, bt, br, settings.light);
+    // The simulation splits doubly covered light by the computed scaling factors.
+    if (settings.pairs > 0 && outcome.result.jointComputed())
+        outcome.counts =
+            PhotonSimulation::run(at, ar, bt, br, settings.light, outcome.result.sA,
+                                  outcome.result.sB, settings.pairs, settings.seed, row);
     return outcome;
+}
+
+double Outcome::light() const
+{
+    if (!hasShares() || !(result.area > 0))
+        return KFactorCalculation::Result::none;
+    return result.ta / result.area;
 }
 
 Outcome Outcome::ofReason(Reason reason)

@@ -2,21 +2,45 @@
 
 #include "calc/placement.h"
 #include "core/kfactorcalculation.h"
+#include "core/lightprofile.h"
+#include "core/photonsimulation.h"
 
 #include <QString>
 
+#include <cstdint>
+#include <optional>
+
 /// What one placement yields: the computation's result with its verdict, or the detector that
-/// lies on the wrong side of the centre line, in which case nothing is computed.
+/// lies on the wrong side of the centre line, in which case nothing is computed; and the photon
+/// pairs counted, when asked for.
 class Outcome
 {
 public:
+    /// The seed of a run that names none, so that every run can be repeated.
+    static constexpr std::uint64_t defaultSeed = 1;
+    /// How every placement of a run is computed: under which light, and how many photon pairs
+    /// are drawn for each (none when 0) from which seed.
+    struct Settings
+    {
+        LightProfile light;
+        std::uint64_t pairs = 0;
+        std::uint64_t seed = defaultSeed;
+    };
+
     /// The first detector, a Placement::Index, on the wrong side of the centre line; -1 when
     /// none is and the computation ran.
     int outOfRange = -1;
     /// All NaN when a detector is out of range; its verdict is then Ok and means nothing.
     KFactorCalculation::Result result;
 
+    /// The photon pairs counted; none when the settings ask for none or the computation did not
+    /// get as far as the scaling factors the simulation needs.
+    std::optional<PhotonSimulation::Counts> counts;
+
+    /// Under uniform light, without photon pairs.
     static Outcome of(const Placement &placement);
+    /// row picks the photon simulation's stream: a batch's data row or a sweep's step, from 0.
+    static Outcome of(const Placement &placement, const Settings &settings, std::uint64_t row);
 
     bool isOk() const
     {
@@ -34,6 +58,9 @@ public:
     bool hasShares() const { return outOfRange < 0; }
     bool hasJoint() const { return outOfRange < 0 && result.jointComputed(); }
     bool hasK() const { return isOk(); }
+    /// μ(TA) / area(TA): the light the common region collects on average, as a share of the
+    /// peak; NaN when nothing was computed or the region is empty.
+    double light() const;
 
     /// A compact key for tables indexed by outcome, such as the charts' colours: the verdicts
     /// in their order, then one per detector out of range (their messages differ).

@@ -160,12 +160,15 @@ int runBatch(const Arguments &arguments, PlacementReader &reader, const QString 
     TableWriter writer(out, arguments.format, arguments.resultColumns, reader.extraColumns());
     writer.begin();
     qint64 badRows = 0;
+    // A bad row takes its number too, so that a row's photon pairs do not depend on whether
+    // the rows before it could be read.
+    std::uint64_t row = 0;
     Placement placement;
-    for (;;) {
+    for (;; ++row) {
         status = reader.next(placement);
         if (status == PlacementReader::Status::Row) {
-            writer.writeRow(placement, Outcome::of(placement), &reader.canonicalTexts(),
-                            &reader.extraFields());
+            writer.writeRow(placement, Outcome::of(placement, arguments.settings, row),
+                            &reader.canonicalTexts(), &reader.extraFields());
         } else if (status == PlacementReader::Status::BadRow && arguments.keepGoing) {
             writer.writeBadRow(reader.placementFields(), reader.extraFields(), reader.rowProblem());
             ++badRows;
@@ -209,13 +212,26 @@ void runSweep(const Arguments &arguments, TableWriter *writer, Chart *chart)
         for (qint64 j = 0; j < innerCount; ++j, ++step) {
             if (inner)
                 coordinate(*inner) = inner->value(j);
-            const Outcome outcome = Outcome::of(placement);
+            const Outcome outcome = Outcome::of(placement, arguments.settings, std::uint64_t(step));
             if (writer)
                 writer->writeRow(placement, outcome);
             if (chart)
                 chart->record(step, outcome);
         }
     }
+}
+
+/// What the plot's header says about how the placements were computed, after the placement.
+QStringList modelParts(const Arguments &arguments)
+{
+    QStringList parts;
+    if (arguments.ringGiven)
+        parts << QStringLiteral("light: ") + arguments.settings.light.text();
+    if (arguments.settings.pairs > 0)
+        parts << QStringLiteral("%1 photon pairs each, seed %2")
+                     .arg(arguments.settings.pairs)
+                     .arg(arguments.settings.seed);
+    return parts;
 }
 
 /// Writes text to standard output for --help and --version.
@@ -270,10 +286,11 @@ int Runner::run(const Arguments &arguments, const StandardStreams &streams)
             return Errors::report(Errors::FileError, plotFile->error());
         if (arguments.sweeps.size() == 1)
             chart = std::make_unique<LineChart>(arguments.placement, arguments.sweeps[0],
-                                                arguments.yLimits);
+                                                arguments.yLimits, arguments.settings.pairs > 0);
         else
             chart = std::make_unique<ColourMap>(arguments.placement, arguments.sweeps[0],
                                                 arguments.sweeps[1], arguments.zLimits);
+        chart->setModelParts(modelParts(arguments));
     }
     Output output;
     if (arguments.writeTable) {
@@ -296,7 +313,8 @@ int Runner::run(const Arguments &arguments, const StandardStreams &streams)
         writer->begin();
     }
     if (arguments.mode == Arguments::Mode::Single)
-        writer->writeRow(arguments.placement, Outcome::of(arguments.placement));
+        writer->writeRow(arguments.placement,
+                         Outcome::of(arguments.placement, arguments.settings, 0));
     else
         runSweep(arguments, writer ? &*writer : nullptr, chart.get());
     if (writer) {

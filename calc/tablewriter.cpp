@@ -79,6 +79,11 @@ double joint(const Outcome &o, double KFactorCalculation::Result::*field)
 {
     return o.hasJoint() ? o.result.*field : none;
 }
+double count(const Outcome &o, std::uint64_t PhotonSimulation::Counts::*field)
+{
+    // Exact: a run draws at most 1e10 pairs, far below 2^53.
+    return o.counts ? double((*o.counts).*field) : none;
+}
 } // namespace
 
 const std::array<const char *, 12> &TableWriter::placementColumns()
@@ -92,7 +97,9 @@ const std::array<const char *, 12> &TableWriter::placementColumns()
 const std::vector<TableWriter::ResultColumn> &TableWriter::resultColumns()
 {
     using K = ResultColumn::Kind;
+    using S = ResultColumn::Shown;
     using R = KFactorCalculation::Result;
+    using C = PhotonSimulation::Counts;
     static const std::vector<ResultColumn> columns = {
         {"uat", K::Number, [](const Outcome &o) { return share(o, &R::uat); }},
         {"uar", K::Number, [](const Outcome &o) { return share(o, &R::uar); }},
@@ -105,6 +112,16 @@ const std::vector<TableWriter::ResultColumn> &TableWriter::resultColumns()
         {"p10", K::Number, [](const Outcome &o) { return joint(o, &R::p10); }},
         {"p11", K::Number, [](const Outcome &o) { return joint(o, &R::p11); }},
         {"k", K::Number, [](const Outcome &o) { return o.hasK() ? o.result.k : none; }},
+        {"light", K::Number, [](const Outcome &o) { return o.light(); }, S::WithRing},
+        {"n00", K::Number, [](const Outcome &o) { return count(o, &C::n00); }, S::WithPhotons},
+        {"n01", K::Number, [](const Outcome &o) { return count(o, &C::n01); }, S::WithPhotons},
+        {"n10", K::Number, [](const Outcome &o) { return count(o, &C::n10); }, S::WithPhotons},
+        {"n11", K::Number, [](const Outcome &o) { return count(o, &C::n11); }, S::WithPhotons},
+        {"k_sim", K::Number, [](const Outcome &o) { return o.counts ? o.counts->k() : none; },
+         S::WithPhotons},
+        {"k_sim_se", K::Number,
+         [](const Outcome &o) { return o.counts ? o.counts->standardError() : none; },
+         S::WithPhotons},
         {"verdict", K::Code, nullptr},
         {"message", K::Message, nullptr}};
     return columns;
@@ -128,12 +145,18 @@ QStringList TableWriter::resultColumnNames()
     return names;
 }
 
-std::vector<int> TableWriter::allResultColumns()
+std::vector<int> TableWriter::defaultResultColumns(bool ring, bool photons)
 {
-    std::vector<int> all(resultColumns().size());
-    for (std::size_t i = 0; i < all.size(); ++i)
-        all[i] = int(i);
-    return all;
+    using Shown = ResultColumn::Shown;
+    std::vector<int> shown;
+    const std::vector<ResultColumn> &columns = resultColumns();
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const Shown s = columns[i].shown;
+        if (s == Shown::Always || (s == Shown::WithRing && ring)
+            || (s == Shown::WithPhotons && photons))
+            shown.push_back(int(i));
+    }
+    return shown;
 }
 
 TableWriter::TableWriter(OutputBuffer &out, Format format, const std::vector<int> &results,

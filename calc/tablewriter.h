@@ -27,10 +27,13 @@ public:
     struct ResultColumn
     {
         enum class Kind { Number, Code, Message };
+        /// Which option brings the column into the table when --columns does not choose.
+        enum class Shown { Always, WithRing, WithPhotons };
         const char *name;
         Kind kind;
         /// For Number columns: the value, NaN when the outcome has none.
         double (*value)(const Outcome &outcome);
+        Shown shown = Shown::Always;
     };
 
     /// The placement fields' columns, detector × 3 + x, y, side.
@@ -40,14 +43,15 @@ public:
     /// The index of a result column by name, or -1.
     static int indexOfResultColumn(QStringView name);
     static QStringList resultColumnNames();
-    /// All result columns in their default order.
-    static std::vector<int> allResultColumns();
+    /// The result columns a table has when --columns does not choose them, in their order:
+    /// those always shown, and those of the light and the photon pairs when they are asked for.
+    static std::vector<int> defaultResultColumns(bool ring = false, bool photons = false);
 
     /// Takes the messages in the current language, so the translator must be in place.
     /// results are indices into resultColumns(); extraColumns are the header fields of input
     /// columns the table passes through, as the input wrote them.
     TableWriter(OutputBuffer &out, Format format,
-                const std::vector<int> &results = allResultColumns(),
+                const std::vector<int> &results = defaultResultColumns(),
                 const std::vector<std::string> &extraColumns = {});
 
     /// The CSV header line or the opening of the JSON array.
