@@ -84,9 +84,10 @@ LineChart::LineChart(const Placement &base, const Sweep &sweep, std::optional<Va
               {{"P01 (0-1)", QColor(0xff, 0x7f, 0x0e), 2, Qt::SolidLine, Marker::Square, 1}, {}},
               {{"P10 (1-0)", QColor(0x2c, 0xa0, 0x2c), 2, Qt::DashLine, Marker::Triangle, 1}, {}},
               {{"P11 (1-1)", QColor(0xd6, 0x27, 0x28), 2, Qt::DashLine, Marker::Diamond, 1}, {}}};
+    // Names are Latin-1, as the key reads them: \xb1 is "±".
     if (photons)
         series.push_back(
-            {{"k_sim ± se", QColor(0x94, 0x2b, 0xc4), 1.5, Qt::NoPen, Marker::Circle, 0}, {}});
+            {{"k_sim \xb1 se", QColor(0x94, 0x2b, 0xc4), 1.5, Qt::NoPen, Marker::Circle, 0}, {}});
     const auto kept = std::size_t(sweep.count / stride + 1);
     xs.reserve(kept);
     for (Series &s : series)
