@@ -195,7 +195,7 @@ TableWriter::TableWriter(OutputBuffer &out, Format format, const std::vector<int
     resultTable = resultColumns().data();
     rowResults.reserve(results.size());
     // Room for any row but its extra fields: every prefix, every number at its longest, the
-    // longest code and message, the row's separator and end.
+    // codes and messages, the row's separator and end.
     rowRoom = 8;
     for (const std::string &prefix : prefixes)
         rowRoom += prefix.size() + sizeof(CachedNumber::text);
