@@ -89,9 +89,12 @@ bench: build
 clean:
 	rm -rf $(BUILD_DIR)
 
-# Renews the README's plots, a sweep and a grid, drawn by kfaktor-calc from the current build.
+# Renews the README's plots, a sweep, a grid and a sweep with photon pairs, drawn by
+# kfaktor-calc from the current build.
 plot: build
 	./$(BUILD_DIR)/calc/kfaktor-calc --sweep bt.x=90:110:0.05 \
 		at=-100,0 ar=-100,20 bt=100,0 br=100,-20 --plot docs/kfaktor-calc-sweep.png
 	./$(BUILD_DIR)/calc/kfaktor-calc --sweep bt.x=80:120:0.25 --sweep br.y=-40:0:0.25 \
 		at=-100,0 ar=-100,20 bt=100,0 br=100,-20 --plot docs/kfaktor-calc-grid.png
+	./$(BUILD_DIR)/calc/kfaktor-calc --ring gauss --photons 1e5 --sweep br.y=-30:0:0.5 \
+		at=-215,0 ar=-215,20 bt=215,0 br=215,-20 --plot docs/kfaktor-calc-photons.png

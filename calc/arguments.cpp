@@ -33,12 +33,14 @@ const char *const description =
     "--plot k.svg\n"
     "\n"
     "Light profiles for --ring, r being the distance from the cone's axis:\n"
-    "  uniform                 Every point is lit alike, so each region counts with its plain\n"
-    "                          area. This is the model without --ring.\n"
-    "  annulus[:INNER:OUTER]   Light of full strength for INNER <= r <= OUTER, none elsewhere.\n"
-    "                          Without numbers it is the ring as drawn, 185:215.\n"
-    "  gauss[:RADIUS:FWHM]     A ring whose light falls off as a Gaussian of r around RADIUS,\n"
-    "                          FWHM its full width at half maximum. Without numbers 200:30.\n"
+    "  uniform       Every point is lit alike, so each region counts with its area.\n"
+    "                This is the model without --ring.\n"
+    "  annulus[:INNER:OUTER]\n"
+    "                Full light for INNER <= r <= OUTER and none elsewhere. Without\n"
+    "                numbers it is the ring as drawn, 185:215.\n"
+    "  gauss[:RADIUS:FWHM]\n"
+    "                Light falling off as a Gaussian of r around RADIUS, FWHM its\n"
+    "                full width at half maximum. Without numbers it is 200:30.\n"
     "\n"
     "Exit status: 0 done, 2 bad argument or input row, 1 a file could not be read or\n"
     "written. See kfaktor-calc(1).";
@@ -214,7 +216,7 @@ Arguments Arguments::parse(const QStringList &arguments)
         QStringLiteral("columns"),
         QStringLiteral("Write only these result columns, in this order, after the placement "
                        "and any extra input columns: %1.")
-            .arg(TableWriter::resultColumnNames().join(QLatin1Char(','))),
+            .arg(TableWriter::resultColumnNames().join(QStringLiteral(", "))),
         QStringLiteral("LIST"));
     const QCommandLineOption ring(
         QStringLiteral("ring"),

@@ -332,8 +332,10 @@ private slots:
             QCOMPARE(help.exitCode, 0);
             // The program's name, not the path it was started by.
             QVERIFY2(help.out.startsWith("Usage: kfaktor-calc [options]"), help.out.constData());
-            for (const char *text : {"--sweep", "--csv", "--plot", "--json", "--lang", "--output",
-                                     "--keep-going", "--columns", "at=x,y[,side]"})
+            for (const char *text :
+                 {"--sweep", "--csv", "--plot", "--json", "--lang", "--output", "--keep-going",
+                  "--columns", "--ring", "--photons", "--seed", "annulus[:INNER:OUTER]",
+                  "gauss[:RADIUS:FWHM]", "at=x,y[,side]"})
                 QVERIFY2(help.out.contains(text), text);
         }
         const CalcProcess::Run version = CalcProcess::run({"--version"});
