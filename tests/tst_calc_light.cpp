@@ -150,22 +150,29 @@ private slots:
         QTest::addColumn<LightProfile>("light");
         QTest::addColumn<int>("rows");
         QTest::addColumn<QStringList>("verdicts");
+        QTest::addColumn<int>("status");
 
         QTest::newRow("single, the Gaussian ring by default")
             << (QStringList{"--ring", "gauss"} + reference) << QByteArray()
-            << LightProfile::gauss(200, 30) << 1 << QStringList{"ok"};
+            << LightProfile::gauss(200, 30) << 1 << QStringList{"ok"} << 0;
         QTest::newRow("sweep across the annulus's edge")
             << (QStringList{"--ring", "annulus", "--sweep", "bt.x=200:240:2.5"} + reference)
             << QByteArray() << LightProfile::annulus(185, 215) << 17
-            << QStringList{"ok", "bob-scaling", "alice-scaling", "bob-no-overlap"};
+            << QStringList{"ok", "bob-scaling", "alice-scaling", "bob-no-overlap"} << 0;
         QTest::newRow("grid, streams in row-major order")
             << (QStringList{"--ring", "gauss:210:25", "--sweep", "bt.x=205:225:10", "--sweep",
                             "br.y=-30:-10:10"}
                 + reference)
-            << QByteArray() << LightProfile::gauss(210, 25) << 9 << QStringList{"ok"};
+            << QByteArray() << LightProfile::gauss(210, 25) << 9 << QStringList{"ok"} << 0;
         QTest::newRow("batch") << QStringList{"--ring", "annulus:180.5:230", "--csv"} << batch
                                << LightProfile::annulus(180.5, 230) << 5
-                               << QStringList{"ok", "out-of-range", "alice-no-overlap"};
+                               << QStringList{"ok", "out-of-range", "alice-no-overlap"} << 0;
+        // A bad row keeps its number, so the rows after it draw as they would without it.
+        QByteArray withBadRow = batch;
+        withBadRow.insert(withBadRow.indexOf('\n') + 1, "-215,zero,-215,20,215,0,215,-20\n");
+        QTest::newRow("batch going past a bad row")
+            << QStringList{"--ring", "gauss", "--csv", "--keep-going"} << withBadRow
+            << LightProfile::gauss(200, 30) << 6 << QStringList{"ok", "bad-row"} << 2;
     }
 
     /// Every number of every row, the light and the photon counts included, is what the core
@@ -179,19 +186,22 @@ private slots:
         QFETCH(LightProfile, light);
         QFETCH(int, rows);
         QFETCH(QStringList, verdicts);
+        QFETCH(int, status);
         constexpr std::uint64_t pairs = 3000, seed = 77;
         const CalcProcess::Run run =
             CalcProcess::run(arguments + QStringList{"--photons", "3e3", "--seed", "77"}, input);
-        QVERIFY2(run.exitCode == 0, run.err.constData());
-        QVERIFY(run.err.isEmpty());
+        QVERIFY2(run.exitCode == status, run.err.constData());
+        QCOMPARE(run.errorLines().size(), status == 0 ? 0 : 1);
         const QList<QHash<QString, QString>> table = tableOf(run.out);
         QCOMPARE(table.size(), rows);
         QSet<QString> reached;
         for (qsizetype i = 0; i < table.size(); ++i) {
+            reached << table[i].value("verdict");
+            if (table[i].value("verdict") == QLatin1String("bad-row"))
+                continue;
             checkRow(table[i], light, pairs, seed, std::uint64_t(i));
             if (QTest::currentTestFailed())
                 return;
-            reached << table[i].value("verdict");
         }
         for (const QString &verdict : verdicts)
             QVERIFY2(reached.contains(verdict), qPrintable(verdict));
