@@ -300,7 +300,7 @@ Arguments Arguments::parse(const QStringList &arguments)
         if (!parser.isSet(photons))
             return failure(QStringLiteral("--seed"), Errors::seedWithoutPhotons());
         bool ok = false;
-        // Digits only: a sign or blanks would let two spellings name one seed, or wrap around.
+        // Digits only: toULongLong() would also take blanks and a sign.
         const bool digits = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
             return c >= QLatin1Char('0') && c <= QLatin1Char('9');
         });
