@@ -8,7 +8,7 @@
 PACKAGES := build-essential cmake ninja-build pkg-config \
 	qt6-base-dev qt6-tools-dev qt6-l10n-tools libgl-dev libqt6svg6 dpkg-dev \
 	qt6-svg-dev groff-base libboost-dev
-TEST_PACKAGES := fonts-dejavu-core desktop-file-utils appstream
+TEST_PACKAGES := fonts-dejavu-core desktop-file-utils appstream libc-l10n
 BENCH_PACKAGES := fonts-dejavu-core libbenchmark-dev
 
 # Only `make screenshot` needs these: a virtual X screen, a window manager and a screen grabber.
@@ -84,14 +84,17 @@ screenshot: build screenshot-deps
 bench: build
 	QT_QPA_PLATFORM=offscreen ./$(BUILD_DIR)/bench/bench_kfactor
 	./$(BUILD_DIR)/bench/startup_compare $(BUILD_DIR)/bench/startup_kfaktor $(BUILD_DIR)/bench/startup_empty 15
-	./$(BUILD_DIR)/bench/calc_throughput $(BUILD_DIR)/calc/kfaktor-calc 5
+	./$(BUILD_DIR)/bench/calc_throughput $(BUILD_DIR)/calc/kfaktor-calc $(BUILD_DIR)/bench/calc_floor 5
 
 clean:
 	rm -rf $(BUILD_DIR)
 
-# Renews the README's plots, a sweep and a grid, drawn by kfaktor-calc from the current build.
+# Renews the README's plots, a sweep, a grid and a sweep with photon pairs, drawn by
+# kfaktor-calc from the current build.
 plot: build
 	./$(BUILD_DIR)/calc/kfaktor-calc --sweep bt.x=90:110:0.05 \
 		at=-100,0 ar=-100,20 bt=100,0 br=100,-20 --plot docs/kfaktor-calc-sweep.png
 	./$(BUILD_DIR)/calc/kfaktor-calc --sweep bt.x=80:120:0.25 --sweep br.y=-40:0:0.25 \
 		at=-100,0 ar=-100,20 bt=100,0 br=100,-20 --plot docs/kfaktor-calc-grid.png
+	./$(BUILD_DIR)/calc/kfaktor-calc --ring gauss --photons 1e5 --sweep br.y=-30:0:0.5 \
+		at=-215,0 ar=-215,20 bt=215,0 br=215,-20 --plot docs/kfaktor-calc-photons.png

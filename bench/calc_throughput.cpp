@@ -1,6 +1,8 @@
 // Times the real kfaktor-calc on large jobs: a sweep of a million steps and a batch of a million
 // placements read from a file, each written as CSV and as JSON to /dev/null. Prints the median
-// wall time, the placements per second and the peak memory of each.
+// wall time, the placements per second and the peak memory of each, and for CSV the ratio of
+// CPU times (user and system) to the floor program (calc_floor) on the same job, the two run
+// alternately: CPU time holds steady on a machine shared with other work, wall time does not.
 #include "childrun.h"
 
 #include <algorithm>
@@ -54,12 +56,13 @@ void writePlacements(const char *path)
 
 int main(int argc, char **argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s KFAKTOR-CALC [RUNS]\n", argv[0]);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s KFAKTOR-CALC CALC-FLOOR [RUNS]\n", argv[0]);
         return 2;
     }
     const std::string tool = argv[1];
-    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    const std::string floorProgram = argv[2];
+    const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
 
     char folder[] = "/tmp/kfaktor-calc-bench.XXXXXX";
     if (!mkdtemp(folder)) {
@@ -80,15 +83,20 @@ int main(int argc, char **argv)
         const char *name;
         std::vector<std::string> command;
         long rows;
+        /// The floor's command for the same job; empty for JSON, which the floor does not write.
+        std::vector<std::string> floor;
     };
-    std::vector<Job> jobs = {{"sweep CSV", sweep, placements + 1},
-                             {"sweep JSON", sweep, placements + 1},
-                             {"batch CSV", batch, placements},
-                             {"batch JSON", batch, placements}};
+    const std::vector<std::string> sweepFloor = {floorProgram, "sweep", "90", "110", "0.00002"};
+    const std::vector<std::string> batchFloor = {floorProgram, "batch", input};
+    std::vector<Job> jobs = {{"sweep CSV", sweep, placements + 1, sweepFloor},
+                             {"sweep JSON", sweep, placements + 1, {}},
+                             {"batch CSV", batch, placements, batchFloor},
+                             {"batch JSON", batch, placements, {}}};
     jobs[1].command.push_back("--json");
     jobs[3].command.push_back("--json");
 
-    std::printf("%-12s %12s %16s %14s\n", "1M rows", "median s", "placements/s", "peak RSS KiB");
+    std::printf("%-12s %10s %14s %14s %8s %10s %8s\n", "1M rows", "median s", "placements/s",
+                "peak RSS KiB", "CPU s", "floor CPU s", "ratio");
     for (const Job &job : jobs) {
         // Once into a file to see every row arrive; this also warms the page cache.
         runChild(job.command, "/dev/null", check.c_str());
@@ -98,16 +106,23 @@ int main(int argc, char **argv)
                          lineCount(check.c_str()), expected);
             return 1;
         }
-        std::vector<double> seconds;
+        std::vector<double> seconds, cpu, floorCpu;
         std::vector<long> memory;
         for (int i = 0; i < runs; ++i) {
             const ChildRun r = runChild(job.command);
             seconds.push_back(r.seconds);
+            cpu.push_back(r.cpuSeconds);
             memory.push_back(r.peakKiB);
+            if (!job.floor.empty())
+                floorCpu.push_back(runChild(job.floor).cpuSeconds);
         }
         const double s = median(seconds);
-        std::printf("%-12s %12.3f %16.0f %14ld\n", job.name, s, double(job.rows) / s,
-                    median(memory));
+        std::printf("%-12s %10.3f %14.0f %14ld %8.3f", job.name, s, double(job.rows) / s,
+                    median(memory), median(cpu));
+        if (floorCpu.empty())
+            std::printf(" %10s %8s\n", "-", "-");
+        else
+            std::printf(" %10.3f %8.2f\n", median(floorCpu), median(cpu) / median(floorCpu));
     }
     std::remove(input.c_str());
     std::remove(check.c_str());

@@ -18,6 +18,9 @@ struct ChildRun
 {
     double seconds;
     long peakKiB;
+    /// User and system time together: on a machine shared with other work it varies far less
+    /// than the wall time.
+    double cpuSeconds;
 };
 
 /// Runs command with stdin from input and stdout into output; stderr goes to /dev/null when
@@ -52,7 +55,9 @@ inline ChildRun runChild(const std::vector<std::string> &command, const char *in
         std::fprintf(stderr, "%s failed (status %d)\n", command[0].c_str(), status);
         std::exit(1);
     }
-    return {std::chrono::duration<double>(end - start).count(), usage.ru_maxrss};
+    const auto toSeconds = [](const timeval &t) { return double(t.tv_sec) + t.tv_usec / 1e6; };
+    return {std::chrono::duration<double>(end - start).count(), usage.ru_maxrss,
+            toSeconds(usage.ru_utime) + toSeconds(usage.ru_stime)};
 }
 
 template <typename T> T median(std::vector<T> values)

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 /// The command line, read and checked: what to compute, where the table and the plot go.
 class Arguments
@@ -39,6 +40,14 @@ public:
     TableWriter::Format format = TableWriter::Format::Csv;
     /// "en" or "de".
     QString language = QStringLiteral("en");
+    /// A bad input row becomes a bad-row row of the table instead of ending the run.
+    bool keepGoing = false;
+    /// The result columns to write, indices into TableWriter::resultColumns().
+    std::vector<int> resultColumns = TableWriter::defaultResultColumns();
+    /// The light, the photon pairs and their seed every placement is computed with.
+    Outcome::Settings settings;
+    /// Whether --ring named the light, which the table and the plot then show.
+    bool ringGiven = false;
 
     /// Reads the arguments, the program name first as in argv.
     static Arguments parse(const QStringList &arguments);

@@ -33,6 +33,9 @@ public:
     QSize canvasSize() const;
     /// Draws the whole chart, background included, onto a device of canvasSize().
     void paint(QPainter &painter) const;
+    /// Header parts after the placement's, saying how it was computed: the light, the photon
+    /// pairs.
+    void setModelParts(const QStringList &parts) { modelParts = parts; }
 
 protected:
     /// What a step shows: answered, or the reason the model gives no answer. The charts keep
@@ -40,11 +43,8 @@ protected:
     using Reason = unsigned char;
     static constexpr Reason answered = Outcome::Ok;
     static constexpr int reasonCount = Outcome::ReasonCount;
-    static Reason reasonOf(const Outcome &outcome) { return outcome.reason; }
-    static QString reasonMessage(Reason reason)
-    {
-        return Outcome::message(static_cast<Outcome::Reason>(reason));
-    }
+    static Reason reasonOf(const Outcome &outcome) { return outcome.reason(); }
+    static QString reasonMessage(Reason reason) { return Outcome::message(reason); }
 
     struct Panel
     {
@@ -119,6 +119,7 @@ protected:
 
     /// The reason of each kept step or cell; the legend names those other than answered.
     std::vector<Reason> reasons;
+    QStringList modelParts;
 
 private:
     struct Layout;

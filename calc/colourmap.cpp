@@ -91,7 +91,7 @@ ValueRange ColourMap::scale() const
 
 QStringList ColourMap::header() const
 {
-    return placementParts(base, {across, up});
+    return placementParts(base, {across, up}) + modelParts;
 }
 
 ValueRange ColourMap::xRange() const

@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <QPolygonF>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -71,7 +72,8 @@ std::vector<QPolygonF> clippedToBand(const QPolygonF &line, qreal top, qreal bot
 }
 } // namespace
 
-LineChart::LineChart(const Placement &base, const Sweep &sweep, std::optional<ValueRange> kRange)
+LineChart::LineChart(const Placement &base, const Sweep &sweep, std::optional<ValueRange> kRange,
+                     bool photons)
     : base(base), sweep(sweep), kRange(kRange), stride((sweep.count + maxSamples - 1) / maxSamples)
 {
     // P00 equals P11 and P01 equals P10 in symmetric placements: the second of each pair is
@@ -82,10 +84,16 @@ LineChart::LineChart(const Placement &base, const Sweep &sweep, std::optional<Va
               {{"P01 (0-1)", QColor(0xff, 0x7f, 0x0e), 2, Qt::SolidLine, Marker::Square, 1}, {}},
               {{"P10 (1-0)", QColor(0x2c, 0xa0, 0x2c), 2, Qt::DashLine, Marker::Triangle, 1}, {}},
               {{"P11 (1-1)", QColor(0xd6, 0x27, 0x28), 2, Qt::DashLine, Marker::Diamond, 1}, {}}};
+    // Names are Latin-1, as the key reads them: \xb1 is "±".
+    if (photons)
+        series.push_back(
+            {{"k_sim \xb1 se", QColor(0x94, 0x2b, 0xc4), 1.5, Qt::NoPen, Marker::Circle, 0}, {}});
     const auto kept = std::size_t(sweep.count / stride + 1);
     xs.reserve(kept);
     for (Series &s : series)
         s.values.reserve(kept);
+    if (photons)
+        series.back().errors.reserve(kept);
     reasons.reserve(kept);
 }
 
@@ -103,6 +111,11 @@ void LineChart::record(qint64 step, const Outcome &outcome)
     series[2].values.push_back(ok ? r.p01 : none);
     series[3].values.push_back(ok ? r.p10 : none);
     series[4].values.push_back(ok ? r.p11 : none);
+    if (series.size() > 5) {
+        const bool counted = ok && outcome.counts;
+        series[5].values.push_back(counted ? outcome.counts->k() : none);
+        series[5].errors.push_back(counted ? outcome.counts->standardError() : none);
+    }
     reasons.push_back(reason);
 }
 
@@ -127,7 +140,7 @@ std::vector<LineChart::Stretch> LineChart::stretches() const
 
 QStringList LineChart::header() const
 {
-    return placementParts(base, {sweep});
+    return placementParts(base, {sweep}) + modelParts;
 }
 
 ValueRange LineChart::xRange() const
@@ -151,12 +164,14 @@ ValueRange LineChart::fittedRange(std::size_t panel, ValueRange fallback) const
     for (const Series &s : series) {
         if (s.style.panel != panel)
             continue;
-        for (double v : s.values) {
+        for (std::size_t i = 0; i < s.values.size(); ++i) {
+            const double v = s.values[i];
+            const double e = s.errors.empty() ? 0 : s.errors[i];
             // NaN fails both comparisons.
-            if (v < min)
-                min = v;
-            if (v > max)
-                max = v;
+            if (v - e < min)
+                min = v - e;
+            if (v + e > max)
+                max = v + e;
         }
     }
     return ValueRange::fitted(min, max, fallback);
@@ -207,9 +222,49 @@ void LineChart::drawMarker(QPainter &painter, QPointF at, const Style &style, qr
     painter.restore();
 }
 
+void LineChart::drawPoints(QPainter &painter, const Frame &frame, const Series &s) const
+{
+    const QRectF &plot = frame.rects[s.style.panel];
+    const auto yAt = [&](double v) { return frame.yAt(s.style.panel, v); };
+    // Markers and caps shrink with the spacing of the steps, so that neighbours stay apart.
+    const qreal spacing = xs.size() > 1 ? plot.width() / qreal(xs.size() - 1) : plot.width();
+    const qreal scale = std::clamp(spacing / (3 * markerRadius), 0.3, 0.8);
+    const qreal cap = std::min<qreal>(4, spacing * 0.3);
+    painter.save();
+    painter.setPen(QPen(s.style.colour, s.style.width, Qt::SolidLine, Qt::FlatCap));
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        const double v = s.values[i];
+        if (std::isnan(v))
+            continue;
+        const qreal x = frame.xAt(xs[i]);
+        const double e = s.errors.empty() || std::isnan(s.errors[i]) ? 0 : s.errors[i];
+        const qreal high = std::max(plot.top(), yAt(v + e));
+        const qreal low = std::min(plot.bottom(), yAt(v - e));
+        if (high < low) {
+            painter.drawLine(QPointF(x, high), QPointF(x, low));
+            if (cap >= 1) {
+                if (high > plot.top())
+                    painter.drawLine(QPointF(x - cap, high), QPointF(x + cap, high));
+                if (low < plot.bottom())
+                    painter.drawLine(QPointF(x - cap, low), QPointF(x + cap, low));
+            }
+        }
+    }
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        const qreal y = yAt(s.values[i]);
+        if (!std::isnan(s.values[i]) && plot.top() <= y && y <= plot.bottom())
+            drawMarker(painter, QPointF(frame.xAt(xs[i]), y), s.style, scale);
+    }
+    painter.restore();
+}
+
 void LineChart::drawSeries(QPainter &painter, const Frame &frame, const Series &s, int layer,
                            int layers) const
 {
+    if (s.style.line == Qt::NoPen) {
+        drawPoints(painter, frame, s);
+        return;
+    }
     const std::vector<double> &values = s.values;
     const QRectF &plot = frame.rects[s.style.panel];
     const auto yAt = [&](double v) { return frame.yAt(s.style.panel, v); };
@@ -317,6 +372,9 @@ void LineChart::paintPlot(QPainter &painter, const Frame &frame) const
         layer[i] = layers[series[i].style.panel]++;
     for (std::size_t i : {1, 2, 3, 4, 0})
         drawSeries(painter, frame, series[i], layer[i], layers[series[i].style.panel]);
+    // The photon pairs' K over the exact line.
+    for (std::size_t i = 5; i < series.size(); ++i)
+        drawSeries(painter, frame, series[i], layer[i], layers[series[i].style.panel]);
 
     // Each stretch wide enough for it carries its reason: across, wrapped, where there is room,
     // else upwards through the panels, shortened to their height.
@@ -354,9 +412,18 @@ void LineChart::paintKey(QPainter &painter, const Frame &frame) const
     for (const Series &s : series) {
         qreal &row = y[s.style.panel];
         const qreal middle = row + keyRow / 2;
-        painter.setPen(QPen(s.style.colour, s.style.width, s.style.line, Qt::FlatCap));
-        painter.drawLine(QPointF(x, middle), QPointF(x + sampleLength, middle));
-        drawMarker(painter, QPointF(x + sampleLength / 2, middle), s.style);
+        const QPointF centre(x + sampleLength / 2, middle);
+        if (s.style.line == Qt::NoPen) {
+            painter.setPen(QPen(s.style.colour, s.style.width, Qt::SolidLine, Qt::FlatCap));
+            painter.drawLine(centre - QPointF(0, 8), centre + QPointF(0, 8));
+            painter.drawLine(centre + QPointF(-4, -8), centre + QPointF(4, -8));
+            painter.drawLine(centre + QPointF(-4, 8), centre + QPointF(4, 8));
+            drawMarker(painter, centre, s.style, 0.8);
+        } else {
+            painter.setPen(QPen(s.style.colour, s.style.width, s.style.line, Qt::FlatCap));
+            painter.drawLine(QPointF(x, middle), QPointF(x + sampleLength, middle));
+            drawMarker(painter, centre, s.style);
+        }
         painter.setPen(Qt::black);
         painter.drawText(
             QPointF(x + sampleLength + 8, middle + (metrics.ascent() - metrics.descent()) / 2),

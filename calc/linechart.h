@@ -11,9 +11,10 @@
 class LineChart : public Chart
 {
 public:
-    /// kRange fixes K's axis; without it the axis fits the values.
+    /// kRange fixes K's axis; without it the axis fits the values. With photons the K panel
+    /// also shows the K of the photon pairs counted, as points with error bars.
     LineChart(const Placement &base, const Sweep &sweep,
-              std::optional<ValueRange> kRange = std::nullopt);
+              std::optional<ValueRange> kRange = std::nullopt, bool photons = false);
 
     void record(qint64 step, const Outcome &outcome) override;
 
@@ -39,11 +40,15 @@ private:
         Marker marker;
         std::size_t panel;
     };
+    /// A series whose style has no line (Qt::NoPen) is drawn as points, each with its error
+    /// bar.
     struct Series
     {
         Style style;
         /// One value per kept step; NaN where there is no answer.
         std::vector<double> values;
+        /// Half the error bar of each value; empty for a series without bars.
+        std::vector<double> errors = {};
     };
     struct Stretch
     {
@@ -57,12 +62,14 @@ private:
     void drawSeries(QPainter &painter, const Frame &frame, const Series &series, int layer,
                     int layers) const;
     static void drawMarker(QPainter &painter, QPointF at, const Style &style, qreal scale = 1);
+    /// Draws a series of points with their error bars, cut to the panel.
+    void drawPoints(QPainter &painter, const Frame &frame, const Series &series) const;
 
     Placement base;
     Sweep sweep;
     std::optional<ValueRange> kRange;
     qint64 stride;
     std::vector<double> xs;
-    /// K first, then P00, P01, P10, P11.
+    /// K first, then P00, P01, P10, P11, and with photons the K they give.
     std::vector<Series> series;
 };

@@ -54,6 +54,8 @@ bool NumberText::isCanonical(std::string_view text)
         return false;
     const bool zeroWhole = text[wholeStart] == '0';
     std::size_t significant = zeroWhole ? 0 : wholeLength;
+    // Zeros after the point before the first significant digit of a number below 1.
+    std::size_t leadingZeros = 0;
     if (i < text.size()) {
         if (text[i] != '.' || i + 1 == text.size() || text.back() == '0')
             return false;
@@ -64,11 +66,12 @@ bool NumberText::isCanonical(std::string_view text)
                 return false;
             leading = leading && c == '0';
             significant += leading ? 0 : 1;
+            leadingZeros += leading ? 1 : 0;
         }
     }
     // Any two decimals of up to 15 significant digits are different doubles, so no shorter
-    // text reads back to the same value.
-    return significant <= 15;
+    // text reads back to the same value. Below the plain range format() writes an exponent.
+    return significant <= 15 && (significant == 0 || leadingZeros < plainZeros);
 }
 
 char *NumberText::format(double v, char *out)
@@ -78,5 +81,11 @@ char *NumberText::format(double v, char *out)
     if (v >= -1e15 && v <= 1e15 && v == static_cast<double>(static_cast<std::int64_t>(v))
         && !(v == 0 && std::signbit(v)))
         return std::to_chars(out, out + maxLength, static_cast<std::int64_t>(v)).ptr;
-    return std::to_chars(out, out + maxLength, v).ptr;
+    // A plain decimal across the range people type, so that 0.0001 reads as typed and a number
+    // copied from the input looks like one formatted here; an exponent only far outside it.
+    const double magnitude = std::abs(v);
+    const bool plain = magnitude >= plainFrom && magnitude < plainBelow;
+    return std::to_chars(out, out + maxLength, v,
+                         plain ? std::chars_format::fixed : std::chars_format::scientific)
+        .ptr;
 }

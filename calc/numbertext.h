@@ -6,6 +6,9 @@
 /// shortest form that reads back to the same value.
 class NumberText
 {
+    /// Zeros after the point below which format() writes an exponent: 0.000001 is plain.
+    static constexpr std::size_t plainZeros = 6;
+
 public:
     enum class Parse { Ok, NotANumber, NotFinite };
 
@@ -14,12 +17,17 @@ public:
 
     /// Room format() may need, terminating zero not included.
     static constexpr int maxLength = 32;
+    static constexpr double plainFrom = 1e-6;
+    static constexpr double plainBelow = 1e15;
 
-    /// Writes a finite v to out and returns the end of the text; no terminating zero.
+    /// Writes a finite v to out and returns the end of the text; no terminating zero. Numbers
+    /// from 1e-6 up to 1e15 in magnitude are plain decimals (0.0001, 123.5), the rest have an
+    /// exponent (1e-07, 1.5e+16).
     static char *format(double v, char *out);
 
     /// True when text, as parse() accepts it, is already a shortest exact form of its number,
     /// so that it can be copied instead of formatted: a plain decimal such as -103.25 with at
-    /// most 15 significant digits, no leading zeros and no trailing zeros after the point.
+    /// most 15 significant digits, no leading zeros and no trailing zeros after the point, and
+    /// not below the plain range of format().
     static bool isCanonical(std::string_view text);
 };

@@ -4,41 +4,61 @@
 
 #include <QCoreApplication>
 
-// Reasons up to KOutOfRange are the computation's verdicts, converted by value.
-static_assert(int(Outcome::KOutOfRange) == int(KFactorCalculation::Verdict::KOutOfRange));
-static_assert(int(Outcome::AreasDiffer) == int(KFactorCalculation::Verdict::AreasDiffer));
-static_assert(int(Outcome::Ok) == int(KFactorCalculation::Verdict::Ok));
-
 Outcome Outcome::of(const Placement &placement)
 {
+    return of(placement, Settings(), 0);
+}
+
+Outcome Outcome::of(const Placement &placement, const Settings &settings, std::uint64_t row)
+{
     Outcome outcome;
-    const int outside = placement.firstOutOfRange();
-    if (outside >= 0) {
-        outcome.reason = static_cast<Reason>(AtOutOfRange + outside);
+    outcome.outOfRange = placement.firstOutOfRange();
+    if (outcome.outOfRange >= 0)
         return outcome;
-    }
-    outcome.result =
-        KFactorCalculation::compute(placement.area(Placement::At), placement.area(Placement::Ar),
-                                    placement.area(Placement::Bt), placement.area(Placement::Br));
-    outcome.reason = static_cast<Reason>(outcome.result.verdict);
+    const QRectF at = placement.area(Placement::At), ar = placement.area(Placement::Ar);
+    const QRectF bt = placement.area(Placement::Bt), br = placement.area(Placement::Br);
+    outcome.result = KFactorCalculation::compute(at, ar, bt, br, settings.light);
+    // The simulation splits doubly covered light by the computed scaling factors.
+    if (settings.pairs > 0 && outcome.result.jointComputed())
+        outcome.counts =
+            PhotonSimulation::run(at, ar, bt, br, settings.light, outcome.result.sA,
+                                  outcome.result.sB, settings.pairs, settings.seed, row);
     return outcome;
 }
 
-const char *Outcome::code(Reason reason)
+double Outcome::light() const
 {
-    static const char *const codes[ReasonCount] = {
-        "ok",           "areas-differ", "alice-no-overlap", "bob-no-overlap", "alice-scaling",
-        "bob-scaling",  "sum-not-one",  "k-out-of-range",   "out-of-range",   "out-of-range",
-        "out-of-range", "out-of-range"};
-    return codes[reason];
+    if (!hasShares() || !(result.area > 0))
+        return KFactorCalculation::Result::none;
+    return result.ta / result.area;
 }
 
-QString Outcome::message(Reason reason)
+Outcome Outcome::ofReason(Reason reason)
 {
-    if (reason >= AtOutOfRange) {
+    Outcome outcome;
+    if (reason >= verdictCount)
+        outcome.outOfRange = reason - verdictCount;
+    else
+        outcome.result.verdict = static_cast<KFactorCalculation::Verdict>(reason);
+    return outcome;
+}
+
+const char *Outcome::code() const
+{
+    if (outOfRange >= 0)
+        return "out-of-range";
+    static const char *const codes[verdictCount] = {
+        "ok",          "areas-differ", "alice-no-overlap", "bob-no-overlap", "alice-scaling",
+        "bob-scaling", "sum-not-one",  "k-out-of-range"};
+    return codes[int(result.verdict)];
+}
+
+QString Outcome::message() const
+{
+    if (outOfRange >= 0) {
         // The text the desktop program shows when it pushes a detector back.
         return QCoreApplication::translate("QObject", "%1 außerhalb des erlaubten Bereiches")
-            .arg(Placement::name(reason - AtOutOfRange));
+            .arg(Placement::name(outOfRange));
     }
-    return KFactorCalculation::message(static_cast<KFactorCalculation::Verdict>(reason));
+    return KFactorCalculation::message(result.verdict);
 }

@@ -1,52 +1,79 @@
 #pragma once
 
+#include "calc/placement.h"
 #include "core/kfactorcalculation.h"
+#include "core/lightprofile.h"
+#include "core/photonsimulation.h"
 
 #include <QString>
 
-class Placement;
+#include <cstdint>
+#include <optional>
 
-/// What one placement yields: the computation's result, or that a detector lies on the wrong
-/// side of the centre line, in which case nothing is computed.
+/// What one placement yields: the computation's result with its verdict, or the detector that
+/// lies on the wrong side of the centre line, in which case nothing is computed; and the photon
+/// pairs counted, when asked for.
 class Outcome
 {
 public:
-    /// The computation's verdicts in their order, then one out-of-range reason per detector
-    /// (their messages name different detectors).
-    enum Reason : unsigned char {
-        Ok,
-        AreasDiffer,
-        AliceNoOverlap,
-        BobNoOverlap,
-        AliceScaling,
-        BobScaling,
-        SumNotOne,
-        KOutOfRange,
-        AtOutOfRange,
-        ArOutOfRange,
-        BtOutOfRange,
-        BrOutOfRange,
-        ReasonCount
+    /// The seed of a run that names none, so that every run can be repeated.
+    static constexpr std::uint64_t defaultSeed = 1;
+    /// How every placement of a run is computed: under which light, and how many photon pairs
+    /// are drawn for each (none when 0) from which seed.
+    struct Settings
+    {
+        LightProfile light;
+        std::uint64_t pairs = 0;
+        std::uint64_t seed = defaultSeed;
     };
 
-    Reason reason = Ok;
-    /// All NaN when a detector is out of range.
+    /// The first detector, a Placement::Index, on the wrong side of the centre line; -1 when
+    /// none is and the computation ran.
+    int outOfRange = -1;
+    /// All NaN when a detector is out of range; its verdict is then Ok and means nothing.
     KFactorCalculation::Result result;
 
+    /// The photon pairs counted; none when the settings ask for none or the computation did not
+    /// get as far as the scaling factors the simulation needs.
+    std::optional<PhotonSimulation::Counts> counts;
+
+    /// Under uniform light, without photon pairs.
     static Outcome of(const Placement &placement);
+    /// row picks the photon simulation's stream: a batch's data row or a sweep's step, from 0.
+    static Outcome of(const Placement &placement, const Settings &settings, std::uint64_t row);
+
+    bool isOk() const
+    {
+        return outOfRange < 0 && result.verdict == KFactorCalculation::Verdict::Ok;
+    }
 
     /// The stable code scripts test: "ok", "areas-differ", …, "out-of-range".
-    static const char *code(Reason reason);
-    /// The desktop program's own message for the reason, in the current language; empty for Ok.
-    static QString message(Reason reason);
+    const char *code() const;
+    /// The desktop program's own message, in the current language; empty for ok.
+    QString message() const;
 
-    /// Which numbers a reason leaves standing: the overlap shares whenever the computation ran;
-    /// the joint probabilities also when only their sum or K failed, because they show why; K
-    /// only when every check passed, so that a K given always lies in [-1, 1].
-    static bool hasShares(Reason reason) { return reason < AtOutOfRange; }
-    static bool hasJoint(Reason reason)
+    /// Which numbers the outcome leaves standing: the overlap shares whenever the computation
+    /// ran; the joint probabilities also when only their sum or K failed, because they show why;
+    /// K only when every check passed, so that a K given always lies in [-1, 1].
+    bool hasShares() const { return outOfRange < 0; }
+    bool hasJoint() const { return outOfRange < 0 && result.jointComputed(); }
+    bool hasK() const { return isOk(); }
+    /// μ(TA) / area(TA): the light the common region collects on average, as a share of the
+    /// peak; NaN when nothing was computed or the region is empty.
+    double light() const;
+
+    /// A compact key for tables indexed by outcome, such as the charts' colours: the verdicts
+    /// in their order, then one per detector out of range (their messages differ).
+    using Reason = unsigned char;
+    static constexpr Reason Ok = 0;
+    static constexpr int verdictCount = int(KFactorCalculation::Verdict::KOutOfRange) + 1;
+    static constexpr int ReasonCount = verdictCount + Placement::Count;
+    Reason reason() const
     {
-        return reason == Ok || reason == SumNotOne || reason == KOutOfRange;
+        return Reason(outOfRange >= 0 ? verdictCount + outOfRange : int(result.verdict));
     }
-    static bool hasK(Reason reason) { return reason == Ok; }
+    /// The outcome a key stands for, without numbers.
+    static Outcome ofReason(Reason reason);
+    static const char *code(Reason reason) { return ofReason(reason).code(); }
+    static QString message(Reason reason) { return ofReason(reason).message(); }
 };

@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <cerrno>
 
+#include <unistd.h>
+
 namespace {
 // Room beyond the flush size for the row that crosses it.
 constexpr std::size_t slack = 1 << 16;
 } // namespace
 
-OutputBuffer::OutputBuffer(std::FILE *stream)
-    : stream(stream), start(new char[flushSize + slack]), position(start.get()),
+OutputBuffer::OutputBuffer(int descriptor)
+    : descriptor(descriptor), start(new char[flushSize + slack]), position(start.get()),
       limit(start.get() + flushSize + slack)
 {}
 
@@ -26,14 +28,18 @@ void OutputBuffer::grow(std::size_t more)
 
 bool OutputBuffer::flush()
 {
-    const std::size_t used = std::size_t(position - start.get());
+    const char *data = start.get();
+    std::size_t left = std::size_t(position - start.get());
     position = start.get();
-    if (writeError.isEmpty() && used > 0) {
-        errno = 0;
-        if (std::fwrite(start.get(), 1, used, stream) != used)
-            writeError = QString::fromLocal8Bit(std::strerror(errno ? errno : EIO));
+    while (writeError == 0 && left > 0) {
+        const ssize_t written = ::write(descriptor, data, left);
+        if (written <= 0) {
+            if (written == 0 || errno != EINTR)
+                writeError = written == 0 || errno == 0 ? EIO : errno;
+            continue;
+        }
+        data += written;
+        left -= std::size_t(written);
     }
-    if (writeError.isEmpty() && std::fflush(stream) != 0)
-        writeError = QString::fromLocal8Bit(std::strerror(errno ? errno : EIO));
-    return writeError.isEmpty();
+    return writeError == 0;
 }

@@ -1,28 +1,37 @@
 #pragma once
 
-#include <QString>
-
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string_view>
 
-/// Collects output in memory and hands it to a stream in large blocks, only between rows, so
-/// that what reaches the stream is always whole rows. Remembers the first write error.
+/// Collects output in memory and hands it to a file descriptor in large blocks, only between
+/// rows, so that what reaches the file is always whole rows. Remembers the first write error.
 class OutputBuffer
 {
 public:
-    /// The stream stays open; the caller owns it.
-    explicit OutputBuffer(std::FILE *stream);
+    /// The descriptor stays open; the caller owns it.
+    explicit OutputBuffer(int descriptor);
 
     void append(std::string_view text)
     {
         if (std::size_t(limit - position) < text.size())
             grow(text.size());
-        std::memcpy(position, text.data(), text.size());
+        // An empty view may have no data at all, which memcpy must not be given.
+        if (!text.empty())
+            std::memcpy(position, text.data(), text.size());
         position += text.size();
     }
     void append(char c) { append(std::string_view(&c, 1)); }
+
+    /// Room for at least more bytes at the returned position; write there, then hand the end
+    /// of what was written to advance(). Spares a check for every small piece of a row.
+    char *reserve(std::size_t more)
+    {
+        if (std::size_t(limit - position) < more)
+            grow(more);
+        return position;
+    }
+    void advance(char *end) { position = end; }
 
     /// Marks the end of a row; writes out the buffer once it is large.
     void endRow()
@@ -31,10 +40,10 @@ public:
             flush();
     }
 
-    /// Writes out everything and flushes the stream; false once any write failed.
+    /// Writes out everything; false once any write failed.
     bool flush();
-    /// Why a write failed; empty while none did.
-    QString error() const { return writeError; }
+    /// The error number of the first failed write; 0 while none failed.
+    int error() const { return writeError; }
 
 private:
     static constexpr std::size_t flushSize = 1 << 20;
@@ -42,9 +51,9 @@ private:
     /// Makes room for at least more bytes; a row is never split to do so.
     void grow(std::size_t more);
 
-    std::FILE *stream;
+    int descriptor;
     std::unique_ptr<char[]> start;
     char *position;
     char *limit;
-    QString writeError;
+    int writeError = 0;
 };

@@ -1,12 +1,14 @@
 #include "calc/placementreader.h"
 
+#include "calc/errors.h"
 #include "calc/numbertext.h"
 #include "calc/tablewriter.h"
 
-#include <QStringList>
-
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#include <unistd.h>
 
 namespace {
 constexpr std::size_t chunkSize = 1 << 20;
@@ -27,116 +29,224 @@ std::string_view trimmed(std::string_view s)
     return s;
 }
 
-QString columnName(int field)
+char lower(char c)
 {
-    return QLatin1String(TableWriter::columns()[field]);
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
 }
 
-QString quotedSample(std::string_view text)
+/// Edits (insert, delete, replace a character, letter case aside) that turn a into b.
+std::size_t editDistance(std::string_view a, std::string_view b)
 {
-    // Long garbage would swamp the message.
-    constexpr std::size_t shown = 40;
-    QString s = QString::fromUtf8(text.data(), qsizetype(std::min(text.size(), shown)));
-    if (text.size() > shown)
-        s += QStringLiteral("…");
-    return QLatin1Char('\'') + s + QLatin1Char('\'');
+    std::vector<std::size_t> previous(b.size() + 1), current(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j)
+        previous[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        current[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t replace =
+                previous[j - 1] + (lower(a[i - 1]) == lower(b[j - 1]) ? 0 : 1);
+            current[j] = std::min({previous[j] + 1, current[j - 1] + 1, replace});
+        }
+        std::swap(previous, current);
+    }
+    return previous[b.size()];
+}
+
+/// The placement column a header name is most likely a slip of, or nullptr when it is no
+/// near miss and so a column of its own.
+const char *misspelledColumn(std::string_view name)
+{
+    // Two edits reach "at_x" from "atx" or "at_xx" but not from a word of its own such as
+    // "index" or "note".
+    constexpr std::size_t nearMiss = 2;
+    if (name.size() > 16)
+        return nullptr;
+    const char *best = nullptr;
+    std::size_t bestDistance = nearMiss + 1;
+    for (const char *column : TableWriter::placementColumns()) {
+        const std::size_t d = editDistance(name, column);
+        if (d < bestDistance) {
+            best = column;
+            bestDistance = d;
+        }
+    }
+    return best;
 }
 } // namespace
 
-PlacementReader::PlacementReader(std::FILE *stream) : stream(stream), buffer(chunkSize)
+PlacementReader::PlacementReader(int descriptor)
+    : descriptor(descriptor), buffer(maxLineLength + 2 * chunkSize)
 {}
 
-bool PlacementReader::nextLine(std::string_view &line)
+PlacementReader::Line PlacementReader::nextLine(std::string_view &line)
 {
     for (;;) {
         const char *start = buffer.data() + begin;
-        if (const void *newline = std::memchr(start, '\n', end - begin)) {
+        const std::size_t available = end - begin;
+        const void *newline = std::memchr(start, '\n', std::min(available, maxLineLength + 1));
+        if (newline) {
             const auto length = std::size_t(static_cast<const char *>(newline) - start);
             line = std::string_view(start, length);
             begin += length + 1;
             break;
         }
+        if (available > maxLineLength) {
+            ++lineNumber;
+            return Line::TooLong;
+        }
         if (atEof) {
-            if (begin == end)
-                return false;
-            line = std::string_view(start, end - begin);
+            if (available == 0)
+                return Line::End;
+            line = std::string_view(start, available);
             begin = end;
             break;
         }
-        // Keep the unfinished line, make room and read on.
-        std::memmove(buffer.data(), start, end - begin);
-        end -= begin;
+        // Keep the unfinished line, which is shorter than the limit, and read on behind it.
+        std::memmove(buffer.data(), start, available);
+        end = available;
         begin = 0;
-        if (buffer.size() - end < chunkSize / 2)
-            buffer.resize(buffer.size() * 2);
-        const std::size_t got = std::fread(buffer.data() + end, 1, buffer.size() - end, stream);
-        end += got;
-        if (got == 0) {
-            if (std::ferror(stream))
-                return false;
-            atEof = true;
+        const ssize_t got = ::read(descriptor, buffer.data() + end, buffer.size() - end);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            readErrno = errno ? errno : EIO;
+            return Line::ReadError;
         }
+        end += std::size_t(got);
+        atEof = got == 0;
     }
     ++lineNumber;
     if (!line.empty() && line.back() == '\r')
         line.remove_suffix(1);
-    return true;
+    return Line::Read;
+}
+
+bool PlacementReader::split(std::string_view line)
+{
+    lineFields.clear();
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t i = start;
+        while (i < line.size() && isBlank(line[i]))
+            ++i;
+        std::size_t comma;
+        if (i < line.size() && line[i] == '"') {
+            // A quoted field may hold commas; a doubled quote stands for one.
+            std::size_t quote = i + 1;
+            for (;;) {
+                quote = line.find('"', quote);
+                if (quote == std::string_view::npos) {
+                    lineFields.push_back(line.substr(start));
+                    return false;
+                }
+                if (quote + 1 < line.size() && line[quote + 1] == '"') {
+                    quote += 2;
+                    continue;
+                }
+                break;
+            }
+            comma = line.find(',', quote + 1);
+        } else {
+            comma = line.find(',', i);
+        }
+        if (comma == std::string_view::npos) {
+            lineFields.push_back(line.substr(start));
+            return true;
+        }
+        lineFields.push_back(line.substr(start, comma - start));
+        start = comma + 1;
+    }
 }
 
 PlacementReader::Status PlacementReader::fail(const QString &what)
 {
+    problemColumn = nullptr;
     problem = what;
     return Status::BadInput;
 }
 
-PlacementReader::Status PlacementReader::streamError()
+PlacementReader::Status PlacementReader::badRow(const char *column, const QString &what)
 {
-    problem = QString::fromLocal8Bit(std::strerror(errno ? errno : EIO));
-    return Status::ReadError;
+    problemPlace = Errors::row(rowNumber, lineNumber);
+    problemColumn = column;
+    problem = what;
+    return Status::BadRow;
 }
 
-PlacementReader::Status PlacementReader::readHeader()
+PlacementReader::Status PlacementReader::lineFailure(Line line)
+{
+    problemPlace.clear();
+    problemColumn = nullptr;
+    if (line == Line::ReadError) {
+        problem = Errors::system(readErrno);
+        return Status::ReadError;
+    }
+    problem = Errors::lineTooLong(lineNumber, maxLineLength);
+    return Status::BadInput;
+}
+
+QString PlacementReader::error() const
+{
+    if (problemPlace.isEmpty())
+        return problem;
+    return problemPlace + (problemColumn ? QStringLiteral(", ") : QStringLiteral(": "))
+           + rowProblem();
+}
+
+QString PlacementReader::rowProblem() const
+{
+    return problemColumn ? Errors::column(problemColumn, problem) : problem;
+}
+
+PlacementReader::Status PlacementReader::readHeader(const std::vector<std::string> &written)
 {
     std::string_view line;
     do {
-        if (!nextLine(line)) {
-            if (std::ferror(stream))
-                return streamError();
-            return fail(QStringLiteral("empty; expected a header line such as "
-                                       "at_x,at_y,at_side,ar_x,…,br_side"));
-        }
+        const Line got = nextLine(line);
+        if (got == Line::End)
+            return fail(Errors::emptyInput());
+        if (got != Line::Read)
+            return lineFailure(got);
         if (lineNumber == 1 && line.substr(0, 3) == "\xEF\xBB\xBF")
             line.remove_prefix(3);
     } while (trimmed(line).empty());
 
-    const QString where = QStringLiteral("header (line %1)").arg(lineNumber);
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t comma = line.find(',', start);
-        const std::string_view name = trimmed(
-            line.substr(start, comma == std::string_view::npos ? line.npos : comma - start));
-        int field = -1;
+    const auto headerFail = [this](const QString &what) {
+        problemPlace.clear();
+        return fail(Errors::header(lineNumber, what));
+    };
+    if (!split(line))
+        return headerFail(Errors::quoteNotClosed());
+    std::array<bool, 12> present{};
+    std::vector<std::string_view> names;
+    for (const std::string_view field : lineFields) {
+        const std::string_view name = trimmed(field);
+        int target = -1;
         for (int f = 0; f < 12; ++f) {
-            if (name == TableWriter::columns()[f])
-                field = f;
+            if (name == TableWriter::placementColumns()[std::size_t(f)])
+                target = f;
         }
-        if (field < 0)
-            return fail(QStringLiteral("%1: unknown column %2; the columns are at_x, at_y, "
-                                       "at_side, ar_x, …, br_y, br_side")
-                            .arg(where, quotedSample(name)));
-        if (present[field])
-            return fail(
-                QStringLiteral("%1: column %2 appears twice").arg(where, columnName(field)));
-        present[field] = true;
-        fieldTarget.push_back(field);
-        if (comma == std::string_view::npos)
-            break;
-        start = comma + 1;
+        if (std::find(names.begin(), names.end(), name) != names.end())
+            return headerFail(Errors::columnTwice(name));
+        names.push_back(name);
+        if (target < 0) {
+            if (std::find(written.begin(), written.end(), name) != written.end())
+                return headerFail(Errors::columnIsWritten(
+                    QString::fromUtf8(name.data(), qsizetype(name.size()))));
+            if (const char *meant = misspelledColumn(name))
+                return headerFail(Errors::unknownColumn(name, meant));
+            extraNames.emplace_back(field);
+        } else {
+            present[std::size_t(target)] = true;
+        }
+        fieldTarget.push_back(target);
     }
     for (int f = 0; f < 12; ++f) {
-        if (!present[f] && f % 3 != 2)
-            return fail(QStringLiteral("%1: column %2 is missing").arg(where, columnName(f)));
+        if (!present[std::size_t(f)] && f % 3 != 2)
+            return headerFail(
+                Errors::columnMissing(TableWriter::placementColumns()[std::size_t(f)]));
     }
+    problemPlace.clear();
     return Status::Row;
 }
 
@@ -144,66 +254,56 @@ PlacementReader::Status PlacementReader::next(Placement &placement)
 {
     std::string_view line;
     do {
-        if (!nextLine(line)) {
-            if (std::ferror(stream))
-                return streamError();
+        const Line got = nextLine(line);
+        if (got == Line::End)
             return Status::End;
-        }
+        if (got != Line::Read)
+            return lineFailure(got);
     } while (trimmed(line).empty());
     ++rowNumber;
+
+    const bool quotesClosed = split(line);
+    // The row's fields by column, so that a bad row can be shown as it was read.
+    fields.fill(std::string_view());
+    extras.clear();
+    for (std::size_t i = 0; i < fieldTarget.size(); ++i) {
+        const std::string_view field = i < lineFields.size() ? lineFields[i] : std::string_view();
+        if (fieldTarget[i] >= 0)
+            fields[std::size_t(fieldTarget[i])] = field;
+        else
+            extras.push_back(field);
+    }
+    if (!quotesClosed)
+        return badRow(nullptr, Errors::quoteNotClosed());
+    // The count first: a stray comma inside a number is a wrong count, not a wrong number.
+    if (lineFields.size() != fieldTarget.size())
+        return badRow(nullptr, Errors::fieldCount(qsizetype(lineFields.size()),
+                                                  qsizetype(fieldTarget.size())));
 
     for (Detector &d : placement.detectors)
         d = Detector{0, 0, defaultDetectorSide};
     texts.fill(std::string_view());
-    const auto where = [this](int field) {
-        return QStringLiteral("row %1 (line %2), column %3")
-            .arg(rowNumber)
-            .arg(lineNumber)
-            .arg(columnName(field));
-    };
-    std::size_t start = 0;
-    std::size_t index = 0;
-    for (;;) {
-        const std::size_t comma = line.find(',', start);
-        if (index == fieldTarget.size())
-            return fail(QStringLiteral("row %1 (line %2), column %3: more fields than the "
-                                       "header's %4")
-                            .arg(rowNumber)
-                            .arg(lineNumber)
-                            .arg(index + 1)
-                            .arg(fieldTarget.size()));
-        const int field = fieldTarget[index];
-        const std::string_view text = trimmed(
-            line.substr(start, comma == std::string_view::npos ? line.npos : comma - start));
+    for (std::size_t i = 0; i < fieldTarget.size(); ++i) {
+        const int field = fieldTarget[i];
+        if (field < 0)
+            continue;
+        const char *column = TableWriter::placementColumns()[std::size_t(field)];
+        const std::string_view text = trimmed(lineFields[i]);
         const bool isSide = field % 3 == 2;
-        Detector &detector = placement.detectors[field / 3];
+        Detector &detector = placement.detectors[std::size_t(field / 3)];
         double &value = isSide ? detector.side : field % 3 == 0 ? detector.x : detector.y;
         if (text.empty()) {
             if (!isSide)
-                return fail(where(field) + QStringLiteral(": the field is empty"));
-        } else {
-            switch (NumberText::parse(text, value)) {
-            case NumberText::Parse::Ok:
-                break;
-            case NumberText::Parse::NotANumber:
-                return fail(where(field)
-                            + QStringLiteral(": %1 is not a number").arg(quotedSample(text)));
-            case NumberText::Parse::NotFinite:
-                return fail(
-                    where(field)
-                    + QStringLiteral(": %1 is not a finite number").arg(quotedSample(text)));
-            }
-            if (isSide && !(value > 0))
-                return fail(where(field) + QStringLiteral(": the side must be greater than 0"));
-            if (NumberText::isCanonical(text))
-                texts[std::size_t(field)] = text;
+                return badRow(column, Errors::fieldEmpty());
+            continue;
         }
-        ++index;
-        if (comma == std::string_view::npos)
-            break;
-        start = comma + 1;
+        const NumberText::Parse parsed = NumberText::parse(text, value);
+        if (parsed != NumberText::Parse::Ok)
+            return badRow(column, Errors::number(parsed, text));
+        if (isSide && !(value > 0))
+            return badRow(column, Errors::sideNotPositive());
+        if (NumberText::isCanonical(text))
+            texts[std::size_t(field)] = text;
     }
-    if (index < fieldTarget.size())
-        return fail(where(fieldTarget[index]) + QStringLiteral(": the field is missing"));
     return Status::Row;
 }

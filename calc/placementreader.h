@@ -5,49 +5,78 @@
 #include <QString>
 
 #include <array>
-#include <cstdio>
+#include <string>
 #include <string_view>
 #include <vector>
 
 /// Reads placements from CSV: a header naming the columns at_x, at_y, at_side, …, br_side in
 /// any order, then one placement per line. The side columns may be left out, or a side cell
-/// left empty, for the default side. Blank lines are skipped; a field may be quoted.
+/// left empty, for the default side. Columns of other names are extra columns, read as text and
+/// handed on. Blank lines are skipped; a field may be quoted.
 class PlacementReader
 {
 public:
-    enum class Status { Row, End, BadInput, ReadError };
+    /// Row: a placement was read. BadRow: this row is wrong, later rows may be fine. BadInput:
+    /// the header or the input as a whole is wrong, nothing more can be read.
+    enum class Status { Row, End, BadRow, BadInput, ReadError };
 
-    /// The stream stays open; the caller owns it.
-    explicit PlacementReader(std::FILE *stream);
+    /// Longer lines are refused as soon as they are seen, without reading them whole.
+    static constexpr std::size_t maxLineLength = std::size_t(1) << 20;
 
-    /// Reads the header line.
-    Status readHeader();
+    /// The descriptor stays open; the caller owns it.
+    explicit PlacementReader(int descriptor);
+
+    /// Reads the header line. written are the names of the columns the table adds to the
+    /// placement's; an input column of such a name is refused.
+    Status readHeader(const std::vector<std::string> &written = {});
     /// Reads the next placement.
     Status next(Placement &placement);
 
     /// The text of each placement field of the row just read where it is already in shortest
     /// exact form (NumberText::isCanonical), else empty; valid until the next call.
     const std::array<std::string_view, 12> &canonicalTexts() const { return texts; }
+    /// The placement fields of the row just read as the input wrote them, empty where the row
+    /// had none; valid until the next call.
+    const std::array<std::string_view, 12> &placementFields() const { return fields; }
+    /// The extra columns' fields of the row just read, as written; valid until the next call.
+    const std::vector<std::string_view> &extraFields() const { return extras; }
+    /// The header fields of the extra columns, as written.
+    const std::vector<std::string> &extraColumns() const { return extraNames; }
 
-    /// What is wrong, naming the row and column, after BadInput or ReadError.
-    QString error() const { return problem; }
+    /// What is wrong, naming the row and column, after BadRow, BadInput or ReadError.
+    QString error() const;
+    /// What is wrong with the row just read, without its place in the input.
+    QString rowProblem() const;
 
 private:
-    bool nextLine(std::string_view &line);
+    enum class Line { Read, End, TooLong, ReadError };
+    Line nextLine(std::string_view &line);
+    /// Splits a line at the commas outside quotes; false when a quote is not closed, with the
+    /// rest of the line as the last field.
+    bool split(std::string_view line);
+    Status badRow(const char *column, const QString &what);
     Status fail(const QString &what);
-    /// The stream could not be read; the system's reason becomes the error.
-    Status streamError();
+    Status lineFailure(Line line);
 
-    std::FILE *stream;
+    int descriptor;
     std::vector<char> buffer;
     std::size_t begin = 0;
     std::size_t end = 0;
     bool atEof = false;
+    int readErrno = 0;
     qint64 lineNumber = 0;
     qint64 rowNumber = 0;
-    /// For each input field, the placement field it fills (detector × 3 + x, y, side).
+    /// For each input field, the placement field it fills (detector × 3 + x, y, side), or -1
+    /// for an extra column.
     std::vector<int> fieldTarget;
-    std::array<bool, 12> present{};
+    std::vector<std::string> extraNames;
+    std::vector<std::string_view> lineFields;
     std::array<std::string_view, 12> texts;
+    std::array<std::string_view, 12> fields;
+    std::vector<std::string_view> extras;
+    /// The last problem: the row's place (empty for the input as a whole), the column if one,
+    /// and what is wrong.
+    QString problemPlace;
+    const char *problemColumn = nullptr;
     QString problem;
 };

@@ -2,80 +2,198 @@
 
 #include "calc/arguments.h"
 #include "calc/colourmap.h"
+#include "calc/errors.h"
 #include "calc/linechart.h"
 #include "calc/outputbuffer.h"
 #include "calc/placementreader.h"
 #include "calc/plotfile.h"
+#include "calc/standardstreams.h"
 #include "calc/tablewriter.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QSaveFile>
 #include <QTranslator>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
-int report(int status, const QString &what)
-{
-    std::fputs(QStringLiteral("kfaktor-calc: %1\n").arg(what).toLocal8Bit().constData(), stderr);
-    return status;
-}
-
-QString systemError()
-{
-    return QString::fromLocal8Bit(std::strerror(errno ? errno : EIO));
-}
-
 bool isStandardStream(const QString &path)
 {
     return path.isEmpty() || path == QLatin1String("-");
 }
 
-/// Closes a stream the program opened itself; the standard ones stay.
-struct StreamCloser
+/// Whether two descriptions name one file that a table written to it would destroy or feed
+/// back into its own input. A terminal or /dev/null may well be input and output at once.
+bool sameFile(const struct stat &a, const struct stat &b)
 {
-    void operator()(std::FILE *stream) const
-    {
-        if (stream != stdin && stream != stdout)
-            std::fclose(stream);
-    }
-};
-using Stream = std::unique_ptr<std::FILE, StreamCloser>;
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino
+           && (S_ISREG(a.st_mode) || S_ISFIFO(a.st_mode));
+}
 
-int runBatch(const Arguments &arguments, TableWriter &writer, OutputBuffer &out)
+/// The batch's input, opened before anything is written.
+class Input
 {
-    Stream input(stdin);
-    if (!isStandardStream(arguments.inputPath)) {
-        input.reset(std::fopen(QFile::encodeName(arguments.inputPath).constData(), "rb"));
-        if (!input)
-            return report(Runner::FileError,
-                          arguments.inputPath + QStringLiteral(": ") + systemError());
+public:
+    ~Input()
+    {
+        if (descriptor > 0)
+            ::close(descriptor);
     }
-    const QString inputName =
-        isStandardStream(arguments.inputPath) ? QStringLiteral("input") : arguments.inputPath;
-    PlacementReader reader(input.get());
-    PlacementReader::Status status = reader.readHeader();
-    if (status == PlacementReader::Status::Row) {
-        writer.begin();
-        Placement placement;
-        while ((status = reader.next(placement)) == PlacementReader::Status::Row)
-            writer.writeRow(placement, Outcome::of(placement), &reader.canonicalTexts());
-        // Whatever stopped the reading, the rows so far stay a whole table.
-        writer.end();
+
+    /// Reports and returns the exit status on failure.
+    std::optional<int> open(const QString &path, const StandardStreams &streams)
+    {
+        if (isStandardStream(path)) {
+            if (streams.inputClosed)
+                return Errors::report(Errors::FileError, Errors::standardInputClosed());
+            descriptor = 0;
+            name = QStringLiteral("input");
+        } else {
+            descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+            if (descriptor < 0)
+                return Errors::report(Errors::FileError, Errors::file(path));
+            name = path;
+        }
+        if (::fstat(descriptor, &status) != 0)
+            return Errors::report(Errors::FileError, Errors::file(name));
+        return std::nullopt;
     }
+
+    int descriptor = -1;
+    QString name;
+    struct stat status = {};
+};
+
+/// Where the table goes. A file is written beside its place and replaces it only when the
+/// table is whole, so that a failed run leaves an old file as it was; a device or a pipe given
+/// by name, and standard output, are written directly, row by row.
+class Output
+{
+public:
+    ~Output()
+    {
+        if (ownDescriptor)
+            ::close(descriptor);
+    }
+
+    /// Reports and returns the exit status on failure. input, when given, must not be the
+    /// table's file.
+    std::optional<int> open(const QString &path, const StandardStreams &streams,
+                            const struct stat *input)
+    {
+        struct stat status = {};
+        if (isStandardStream(path)) {
+            name = QStringLiteral("standard output");
+            if (streams.outputClosed)
+                return Errors::report(Errors::FileError, Errors::standardOutputClosed());
+            if (input && ::fstat(1, &status) == 0 && sameFile(status, *input))
+                return Errors::report(Errors::BadInput,
+                                      name + QStringLiteral(": ") + Errors::tableIsInput());
+            descriptor = 1;
+            return std::nullopt;
+        }
+        name = path;
+        const QByteArray encoded = QFile::encodeName(path);
+        const bool exists = ::stat(encoded.constData(), &status) == 0;
+        if (exists && input && sameFile(status, *input))
+            return Errors::report(Errors::BadInput, QStringLiteral("--output ") + path
+                                                        + QStringLiteral(": ")
+                                                        + Errors::tableIsInput());
+        if (exists && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) {
+            descriptor = ::open(encoded.constData(), O_WRONLY | O_CLOEXEC);
+            if (descriptor < 0)
+                return Errors::report(Errors::FileError, Errors::file(path));
+            ownDescriptor = true;
+            return std::nullopt;
+        }
+        file = std::make_unique<QSaveFile>(path);
+        if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return Errors::report(Errors::FileError,
+                                  path + QStringLiteral(": ") + file->errorString());
+        descriptor = file->handle();
+        return std::nullopt;
+    }
+
+    /// Puts a whole table in place; reports and returns the exit status on failure.
+    std::optional<int> commit()
+    {
+        if (file && !file->commit())
+            return Errors::report(Errors::FileError,
+                                  name + QStringLiteral(": ") + file->errorString());
+        if (ownDescriptor && ::close(descriptor) != 0) {
+            ownDescriptor = false;
+            return Errors::report(Errors::FileError, Errors::file(name));
+        }
+        ownDescriptor = false;
+        return std::nullopt;
+    }
+
+    int descriptor = -1;
+    QString name;
+
+private:
+    std::unique_ptr<QSaveFile> file;
+    bool ownDescriptor = false;
+};
+
+/// Reads the batch and writes its rows; reports what stopped it and returns the status.
+int runBatch(const Arguments &arguments, PlacementReader &reader, const QString &inputName,
+             Output &output)
+{
+    std::vector<std::string> written;
+    for (int r : arguments.resultColumns)
+        written.emplace_back(TableWriter::resultColumns()[std::size_t(r)].name);
+    PlacementReader::Status status = reader.readHeader(written);
+    if (status != PlacementReader::Status::Row)
+        return Errors::report(status == PlacementReader::Status::ReadError ? Errors::FileError
+                                                                           : Errors::BadInput,
+                              inputName + QStringLiteral(": ") + reader.error());
+    OutputBuffer out(output.descriptor);
+    TableWriter writer(out, arguments.format, arguments.resultColumns, reader.extraColumns());
+    writer.begin();
+    qint64 badRows = 0;
+    // A bad row takes its number too, so that a row's photon pairs do not depend on whether
+    // the rows before it could be read.
+    std::uint64_t row = 0;
+    Placement placement;
+    for (;; ++row) {
+        status = reader.next(placement);
+        if (status == PlacementReader::Status::Row) {
+            writer.writeRow(placement, Outcome::of(placement, arguments.settings, row),
+                            &reader.canonicalTexts(), &reader.extraFields());
+        } else if (status == PlacementReader::Status::BadRow && arguments.keepGoing) {
+            writer.writeBadRow(reader.placementFields(), reader.extraFields(), reader.rowProblem());
+            ++badRows;
+        } else {
+            break;
+        }
+    }
+    // Whatever stopped the reading, the rows so far form a whole table on a stream.
+    writer.end();
     if (!out.flush())
-        return Runner::FileError;
+        return Errors::report(Errors::FileError, Errors::file(output.name, out.error()));
     switch (status) {
-    case PlacementReader::Status::BadInput:
-        return report(Runner::BadInput, inputName + QStringLiteral(": ") + reader.error());
+    case PlacementReader::Status::End:
+        break;
     case PlacementReader::Status::ReadError:
-        return report(Runner::FileError, inputName + QStringLiteral(": ") + reader.error());
+        return Errors::report(Errors::FileError, inputName + QStringLiteral(": ") + reader.error());
     default:
-        return Runner::Done;
+        return Errors::report(Errors::BadInput, inputName + QStringLiteral(": ") + reader.error());
     }
+    if (const std::optional<int> failed = output.commit())
+        return *failed;
+    if (badRows > 0)
+        return Errors::report(Errors::BadInput,
+                              inputName + QStringLiteral(": ") + Errors::badRows(badRows));
+    return Errors::Done;
 }
 
 void runSweep(const Arguments &arguments, TableWriter *writer, Chart *chart)
@@ -84,7 +202,7 @@ void runSweep(const Arguments &arguments, TableWriter *writer, Chart *chart)
     const Sweep *inner = arguments.sweeps.size() > 1 ? &arguments.sweeps[1] : nullptr;
     Placement placement = arguments.placement;
     const auto coordinate = [&placement](const Sweep &sweep) -> double & {
-        Detector &d = placement.detectors[sweep.detector];
+        Detector &d = placement.detectors[std::size_t(sweep.detector)];
         return sweep.axis == 0 ? d.x : d.y;
     };
     qint64 step = 0;
@@ -94,7 +212,7 @@ void runSweep(const Arguments &arguments, TableWriter *writer, Chart *chart)
         for (qint64 j = 0; j < innerCount; ++j, ++step) {
             if (inner)
                 coordinate(*inner) = inner->value(j);
-            const Outcome outcome = Outcome::of(placement);
+            const Outcome outcome = Outcome::of(placement, arguments.settings, std::uint64_t(step));
             if (writer)
                 writer->writeRow(placement, outcome);
             if (chart)
@@ -102,19 +220,46 @@ void runSweep(const Arguments &arguments, TableWriter *writer, Chart *chart)
         }
     }
 }
+
+/// What the plot's header says about how the placements were computed, after the placement.
+QStringList modelParts(const Arguments &arguments)
+{
+    QStringList parts;
+    if (arguments.ringGiven)
+        parts << QStringLiteral("light: ") + arguments.settings.light.text();
+    if (arguments.settings.pairs > 0)
+        parts << QStringLiteral("%1 photon pairs each, seed %2")
+                     .arg(arguments.settings.pairs)
+                     .arg(arguments.settings.seed);
+    return parts;
+}
+
+/// Writes text to standard output for --help and --version.
+int writeText(const QByteArray &text, const StandardStreams &streams)
+{
+    if (streams.outputClosed)
+        return Errors::report(Errors::FileError, Errors::standardOutputClosed());
+    OutputBuffer out(1);
+    out.append(std::string_view(text.constData(), std::size_t(text.size())));
+    if (!out.flush())
+        return Errors::report(Errors::FileError,
+                              Errors::file(QStringLiteral("standard output"), out.error()));
+    return Errors::Done;
+}
 } // namespace
 
-int Runner::run(const Arguments &arguments)
+int Runner::run(const Arguments &arguments, const StandardStreams &streams)
 {
     switch (arguments.action) {
     case Arguments::Action::Help:
-        std::fputs(arguments.text.toLocal8Bit().constData(), stdout);
-        return Done;
+        return writeText(arguments.text.toUtf8(), streams);
     case Arguments::Action::Version:
-        std::printf("kfaktor-calc %s\n", qPrintable(QCoreApplication::applicationVersion()));
-        return Done;
+        return writeText(QStringLiteral("kfaktor-calc %1\n")
+                             .arg(QCoreApplication::applicationVersion())
+                             .toUtf8(),
+                         streams);
     case Arguments::Action::Fail:
-        return report(BadInput, arguments.text);
+        return Errors::report(Errors::BadInput, arguments.text);
     case Arguments::Action::Run:
         break;
     }
@@ -123,63 +268,63 @@ int Runner::run(const Arguments &arguments)
     QTranslator translator;
     if (arguments.language == QLatin1String("en")) {
         if (!translator.load(QStringLiteral(":/trans_en")))
-            return report(FileError, QStringLiteral("the English catalogue is missing"));
+            return Errors::report(Errors::FileError, Errors::catalogueMissing());
         QCoreApplication::installTranslator(&translator);
     }
 
-    // The plot's file first: opening it leaves any old file as it is, opening the table's
-    // empties it.
+    // The input first: a run that cannot read it must not touch the table's file.
+    Input input;
+    if (arguments.mode == Arguments::Mode::Batch) {
+        if (const std::optional<int> failed = input.open(arguments.inputPath, streams))
+            return *failed;
+    }
     std::unique_ptr<PlotFile> plotFile;
     std::unique_ptr<Chart> chart;
     if (!arguments.plotPath.isEmpty()) {
         plotFile = std::make_unique<PlotFile>(arguments.plotPath);
         if (!plotFile->open())
-            return report(FileError, plotFile->error());
+            return Errors::report(Errors::FileError, plotFile->error());
         if (arguments.sweeps.size() == 1)
             chart = std::make_unique<LineChart>(arguments.placement, arguments.sweeps[0],
-                                                arguments.yLimits);
+                                                arguments.yLimits, arguments.settings.pairs > 0);
         else
             chart = std::make_unique<ColourMap>(arguments.placement, arguments.sweeps[0],
                                                 arguments.sweeps[1], arguments.zLimits);
+        chart->setModelParts(modelParts(arguments));
     }
-    Stream output(stdout);
-    const QString outputName = isStandardStream(arguments.outputPath)
-                                   ? QStringLiteral("standard output")
-                                   : arguments.outputPath;
-    if (arguments.writeTable && !isStandardStream(arguments.outputPath)) {
-        output.reset(std::fopen(QFile::encodeName(arguments.outputPath).constData(), "wb"));
-        if (!output)
-            return report(FileError, arguments.outputPath + QStringLiteral(": ") + systemError());
-    }
-
-    OutputBuffer out(output.get());
-    TableWriter writer(out, arguments.format);
-    int status = Done;
-    switch (arguments.mode) {
-    case Arguments::Mode::Single:
-        writer.begin();
-        writer.writeRow(arguments.placement, Outcome::of(arguments.placement));
-        writer.end();
-        break;
-    case Arguments::Mode::Batch:
-        status = runBatch(arguments, writer, out);
-        break;
-    case Arguments::Mode::Sweep:
-        if (arguments.writeTable)
-            writer.begin();
-        runSweep(arguments, arguments.writeTable ? &writer : nullptr, chart.get());
-        if (arguments.writeTable)
-            writer.end();
-        break;
+    Output output;
+    if (arguments.writeTable) {
+        if (const std::optional<int> failed =
+                output.open(arguments.outputPath, streams,
+                            arguments.mode == Arguments::Mode::Batch ? &input.status : nullptr))
+            return *failed;
     }
 
-    if (!out.flush() || (output.get() != stdout && std::fclose(output.release()) != 0))
-        return report(FileError, QStringLiteral("%1: %2").arg(outputName, out.error().isEmpty()
-                                                                              ? systemError()
-                                                                              : out.error()));
-    if (status != Done)
-        return status;
+    if (arguments.mode == Arguments::Mode::Batch) {
+        PlacementReader reader(input.descriptor);
+        return runBatch(arguments, reader, input.name, output);
+    }
+
+    std::optional<OutputBuffer> out;
+    std::optional<TableWriter> writer;
+    if (arguments.writeTable) {
+        out.emplace(output.descriptor);
+        writer.emplace(*out, arguments.format, arguments.resultColumns);
+        writer->begin();
+    }
+    if (arguments.mode == Arguments::Mode::Single)
+        writer->writeRow(arguments.placement,
+                         Outcome::of(arguments.placement, arguments.settings, 0));
+    else
+        runSweep(arguments, writer ? &*writer : nullptr, chart.get());
+    if (writer) {
+        writer->end();
+        if (!out->flush())
+            return Errors::report(Errors::FileError, Errors::file(output.name, out->error()));
+    }
     if (plotFile && !plotFile->write(*chart))
-        return report(FileError, plotFile->error());
-    return Done;
+        return Errors::report(Errors::FileError, plotFile->error());
+    if (const std::optional<int> failed = output.commit())
+        return *failed;
+    return Errors::Done;
 }

@@ -1,5 +1,6 @@
 #include "calc/sweep.h"
 
+#include "calc/errors.h"
 #include "calc/numbertext.h"
 #include "calc/placement.h"
 
@@ -15,32 +16,58 @@ constexpr double stepSlack = 1e-9;
 // Beyond this scaled magnitude a double no longer holds every integer.
 constexpr double exactIntegers = 9007199254740992.0;
 
+// A written exponent beyond this reaches past every double, however many digits precede it.
+constexpr int largestExponent = 400;
+
+/// The exponent of a number as written, 0 without one; false when it lies beyond
+/// largestExponent (digits alone cannot overflow the count).
+bool writtenExponent(const QString &text, int &exponent)
+{
+    const QString t = text.trimmed();
+    const qsizetype e = t.indexOf(QLatin1Char('e'), 0, Qt::CaseInsensitive);
+    exponent = 0;
+    if (e < 0)
+        return true;
+    qsizetype i = e + 1;
+    const bool negative = i < t.size() && t[i] == QLatin1Char('-');
+    if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+')))
+        ++i;
+    for (; i < t.size() && t[i].isDigit(); ++i) {
+        exponent = exponent * 10 + t[i].digitValue();
+        if (exponent > largestExponent)
+            return false;
+    }
+    if (negative)
+        exponent = -exponent;
+    return true;
+}
+
 /// Decimal places of a number as written: "0.05" has 2, "5e-3" has 3, "1e3" has 0.
-int decimalPlaces(const QString &text)
+int decimalPlaces(const QString &text, int exponent)
 {
     const QString t = text.trimmed();
     const qsizetype e = t.indexOf(QLatin1Char('e'), 0, Qt::CaseInsensitive);
     const QString mantissa = e < 0 ? t : t.left(e);
-    const int exponent = e < 0 ? 0 : t.mid(e + 1).toInt();
     const qsizetype point = mantissa.indexOf(QLatin1Char('.'));
-    const int fraction = point < 0 ? 0 : int(mantissa.size() - point - 1);
-    return std::max(0, fraction - exponent);
+    const qsizetype fraction = point < 0 ? 0 : mantissa.size() - point - 1;
+    return int(std::clamp<qsizetype>(fraction - exponent, 0, 1000));
 }
 
 bool readNumber(const QString &text, const char *what, double &value, QString &error)
 {
     const QByteArray bytes = text.toUtf8();
-    switch (NumberText::parse(std::string_view(bytes.constData(), bytes.size()), value)) {
-    case NumberText::Parse::Ok:
-        return true;
-    case NumberText::Parse::NotANumber:
-        error = QStringLiteral("%1 '%2' is not a number").arg(QLatin1String(what), text);
-        return false;
-    case NumberText::Parse::NotFinite:
-        error = QStringLiteral("%1 '%2' is not a finite number").arg(QLatin1String(what), text);
+    const NumberText::Parse parsed =
+        NumberText::parse(std::string_view(bytes.constData(), bytes.size()), value);
+    if (parsed != NumberText::Parse::Ok) {
+        error = Errors::number(parsed, QLatin1String(what), text);
         return false;
     }
-    return false;
+    int exponent;
+    if (!writtenExponent(text, exponent)) {
+        error = Errors::exponentOutOfRange(QLatin1String(what), text);
+        return false;
+    }
+    return true;
 }
 } // namespace
 
@@ -54,13 +81,12 @@ std::optional<Sweep> Sweep::parse(const QString &range, QString &error)
     const QStringView axis = dot < 0 ? QStringView() : QStringView(target).mid(dot + 1);
     sweep.axis = axis == QLatin1String("x") ? 0 : axis == QLatin1String("y") ? 1 : -1;
     if (equals < 0 || sweep.detector < 0 || sweep.axis < 0) {
-        error = QStringLiteral("expected code.x=from:to:step or code.y=from:to:step, "
-                               "code one of at, ar, bt, br");
+        error = Errors::sweepFormat();
         return std::nullopt;
     }
     const QStringList parts = range.mid(equals + 1).split(QLatin1Char(':'));
     if (parts.size() != 3) {
-        error = QStringLiteral("expected three numbers from:to:step after '='");
+        error = Errors::sweepNumbers();
         return std::nullopt;
     }
     if (!readNumber(parts[0], "from", sweep.from, error)
@@ -68,27 +94,27 @@ std::optional<Sweep> Sweep::parse(const QString &range, QString &error)
         || !readNumber(parts[2], "step", sweep.step, error))
         return std::nullopt;
     if (sweep.step == 0) {
-        error = QStringLiteral("the step must not be 0");
+        error = Errors::stepZero();
         return std::nullopt;
     }
     const double span = sweep.to - sweep.from;
     if (span != 0 && (span > 0) != (sweep.step > 0)) {
-        error = QStringLiteral("a step of %1 never gets from %2 to %3; %4")
-                    .arg(parts[2].trimmed(), parts[0].trimmed(), parts[1].trimmed(),
-                         sweep.step > 0 ? QStringLiteral("the step must be negative")
-                                        : QStringLiteral("the step must be positive"));
+        error = Errors::stepWrongWay(parts[2].trimmed(), parts[0].trimmed(), parts[1].trimmed(),
+                                     sweep.step > 0);
         return std::nullopt;
     }
     const double steps = std::floor(span / sweep.step + stepSlack);
     if (!(steps < static_cast<double>(maxSteps))) {
-        error = QStringLiteral("%1 steps, more than %2; take a larger step")
-                    .arg(steps + 1, 0, 'f', 0)
-                    .arg(maxSteps);
+        error = Errors::tooManySteps(steps + 1, maxSteps);
         return std::nullopt;
     }
     sweep.count = static_cast<qint64>(steps) + 1;
-    const int places =
-        std::max({decimalPlaces(parts[0]), decimalPlaces(parts[1]), decimalPlaces(parts[2])});
+    int places = 0;
+    for (const QString &part : parts) {
+        int exponent;
+        writtenExponent(part, exponent);
+        places = std::max(places, decimalPlaces(part, exponent));
+    }
     sweep.decimals = places <= 15 ? places : -1;
     return sweep;
 }

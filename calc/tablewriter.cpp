@@ -9,18 +9,16 @@
 #include <limits>
 
 namespace {
-constexpr int placementColumns = 12;
-constexpr int codeColumn = 23;
-constexpr int messageColumn = 24;
+constexpr std::size_t placementCount = 12;
+constexpr double none = std::numeric_limits<double>::quiet_NaN();
 
 /// A CSV field, quoted only when it holds a separator, a quote or a line break.
-std::string csvField(const QString &text)
+std::string csvField(std::string_view text)
 {
-    const std::string utf8 = text.toStdString();
-    if (utf8.find_first_of(",\"\r\n") == std::string::npos)
-        return utf8;
+    if (text.find_first_of(",\"\r\n") == std::string::npos)
+        return std::string(text);
     std::string quoted = "\"";
-    for (char c : utf8) {
+    for (char c : text) {
         if (c == '"')
             quoted += '"';
         quoted += c;
@@ -28,10 +26,10 @@ std::string csvField(const QString &text)
     return quoted + '"';
 }
 
-std::string jsonString(const QString &text)
+std::string jsonString(std::string_view text)
 {
     std::string quoted = "\"";
-    for (char c : text.toStdString()) {
+    for (char c : text) {
         const auto u = static_cast<unsigned char>(c);
         if (c == '"' || c == '\\') {
             quoted += '\\';
@@ -46,46 +44,168 @@ std::string jsonString(const QString &text)
     }
     return quoted + '"';
 }
+
+std::string encoded(TableWriter::Format format, const QString &text)
+{
+    const std::string utf8 = text.toStdString();
+    return format == TableWriter::Format::Csv ? csvField(utf8) : jsonString(utf8);
+}
+
+/// The text a CSV field stands for: blanks around it dropped, quotes removed and doubled quotes
+/// made single.
+std::string fieldText(std::string_view field)
+{
+    while (!field.empty() && (field.front() == ' ' || field.front() == '\t'))
+        field.remove_prefix(1);
+    while (!field.empty() && (field.back() == ' ' || field.back() == '\t'))
+        field.remove_suffix(1);
+    if (field.size() < 2 || field.front() != '"' || field.back() != '"')
+        return std::string(field);
+    std::string text;
+    for (std::size_t i = 1; i + 1 < field.size(); ++i) {
+        text += field[i];
+        if (field[i] == '"' && field[i + 1] == '"')
+            ++i;
+    }
+    return text;
+}
+
+/// Result values: each reads only what the outcome leaves standing.
+double share(const Outcome &o, double KFactorCalculation::Result::*field)
+{
+    return o.hasShares() ? o.result.*field : none;
+}
+double joint(const Outcome &o, double KFactorCalculation::Result::*field)
+{
+    return o.hasJoint() ? o.result.*field : none;
+}
+double count(const Outcome &o, std::uint64_t PhotonSimulation::Counts::*field)
+{
+    // Exact: a run draws at most 1e10 pairs, far below 2^53.
+    return o.counts ? double((*o.counts).*field) : none;
+}
 } // namespace
 
-const std::array<const char *, 25> &TableWriter::columns()
+const std::array<const char *, 12> &TableWriter::placementColumns()
 {
-    static const std::array<const char *, 25> names = {
-        "at_x", "at_y", "at_side", "ar_x", "ar_y", "ar_side", "bt_x",   "bt_y", "bt_side",
-        "br_x", "br_y", "br_side", "uat",  "uar",  "uatar",   "ubt",    "ubr",  "ubtbr",
-        "p00",  "p01",  "p10",     "p11",  "k",    "verdict", "message"};
+    static const std::array<const char *, 12> names = {"at_x",    "at_y",    "at_side", "ar_x",
+                                                       "ar_y",    "ar_side", "bt_x",    "bt_y",
+                                                       "bt_side", "br_x",    "br_y",    "br_side"};
     return names;
 }
 
-TableWriter::TableWriter(OutputBuffer &out, Format format) : out(out), format(format)
+const std::vector<TableWriter::ResultColumn> &TableWriter::resultColumns()
+{
+    using K = ResultColumn::Kind;
+    using S = ResultColumn::Shown;
+    using R = KFactorCalculation::Result;
+    using C = PhotonSimulation::Counts;
+    static const std::vector<ResultColumn> columns = {
+        {"uat", K::Number, [](const Outcome &o) { return share(o, &R::uat); }},
+        {"uar", K::Number, [](const Outcome &o) { return share(o, &R::uar); }},
+        {"uatar", K::Number, [](const Outcome &o) { return share(o, &R::uatar); }},
+        {"ubt", K::Number, [](const Outcome &o) { return share(o, &R::ubt); }},
+        {"ubr", K::Number, [](const Outcome &o) { return share(o, &R::ubr); }},
+        {"ubtbr", K::Number, [](const Outcome &o) { return share(o, &R::ubtbr); }},
+        {"p00", K::Number, [](const Outcome &o) { return joint(o, &R::p00); }},
+        {"p01", K::Number, [](const Outcome &o) { return joint(o, &R::p01); }},
+        {"p10", K::Number, [](const Outcome &o) { return joint(o, &R::p10); }},
+        {"p11", K::Number, [](const Outcome &o) { return joint(o, &R::p11); }},
+        {"k", K::Number, [](const Outcome &o) { return o.hasK() ? o.result.k : none; }},
+        {"light", K::Number, [](const Outcome &o) { return o.light(); }, S::WithRing},
+        {"n00", K::Number, [](const Outcome &o) { return count(o, &C::n00); }, S::WithPhotons},
+        {"n01", K::Number, [](const Outcome &o) { return count(o, &C::n01); }, S::WithPhotons},
+        {"n10", K::Number, [](const Outcome &o) { return count(o, &C::n10); }, S::WithPhotons},
+        {"n11", K::Number, [](const Outcome &o) { return count(o, &C::n11); }, S::WithPhotons},
+        {"k_sim", K::Number, [](const Outcome &o) { return o.counts ? o.counts->k() : none; },
+         S::WithPhotons},
+        {"k_sim_se", K::Number,
+         [](const Outcome &o) { return o.counts ? o.counts->standardError() : none; },
+         S::WithPhotons},
+        {"verdict", K::Code, nullptr},
+        {"message", K::Message, nullptr}};
+    return columns;
+}
+
+int TableWriter::indexOfResultColumn(QStringView name)
+{
+    const std::vector<ResultColumn> &columns = resultColumns();
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (name == QLatin1String(columns[i].name))
+            return int(i);
+    }
+    return -1;
+}
+
+QStringList TableWriter::resultColumnNames()
+{
+    QStringList names;
+    for (const ResultColumn &column : resultColumns())
+        names << QLatin1String(column.name);
+    return names;
+}
+
+std::vector<int> TableWriter::defaultResultColumns(bool ring, bool photons)
+{
+    using Shown = ResultColumn::Shown;
+    std::vector<int> shown;
+    const std::vector<ResultColumn> &columns = resultColumns();
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const Shown s = columns[i].shown;
+        if (s == Shown::Always || (s == Shown::WithRing && ring)
+            || (s == Shown::WithPhotons && photons))
+            shown.push_back(int(i));
+    }
+    return shown;
+}
+
+TableWriter::TableWriter(OutputBuffer &out, Format format, const std::vector<int> &results,
+                         const std::vector<std::string> &extraColumns)
+    : out(out), format(format), results(results)
 {
     for (int r = 0; r < Outcome::ReasonCount; ++r) {
-        const auto reason = static_cast<Outcome::Reason>(r);
-        const QString code = QLatin1String(Outcome::code(reason));
-        const QString message = Outcome::message(reason);
-        encodedCodes[r] = format == Format::Csv ? csvField(code) : jsonString(code);
-        encodedMessages[r] = format == Format::Csv ? csvField(message) : jsonString(message);
+        const Outcome outcome = Outcome::ofReason(Outcome::Reason(r));
+        encodedCodes[std::size_t(r)] = encoded(format, QLatin1String(outcome.code()));
+        encodedMessages[std::size_t(r)] = encoded(format, outcome.message());
     }
-    // What goes before each value: a comma in CSV, the key in JSON.
-    for (std::size_t c = 0; c < prefixes.size(); ++c) {
-        if (format == Format::Csv)
-            prefixes[c] = c == 0 ? "" : ",";
-        else
-            prefixes[c] = std::string(c == 0 ? "{\"" : ",\"") + columns()[c] + "\":";
+    // Column names as the header writes them; extra columns keep the input's spelling.
+    std::vector<std::string> header;
+    for (const char *name : placementColumns()) {
+        names.emplace_back(name);
+        header.emplace_back(name);
     }
+    for (const std::string &name : extraColumns) {
+        names.push_back(fieldText(name));
+        header.push_back(name);
+    }
+    for (int r : results) {
+        names.emplace_back(resultColumns()[std::size_t(r)].name);
+        header.emplace_back(resultColumns()[std::size_t(r)].name);
+    }
+    for (std::size_t c = 0; c < names.size(); ++c) {
+        if (format == Format::Csv) {
+            headerLine += (c == 0 ? "" : ",") + header[c];
+            prefixes.push_back(c == 0 ? "" : ",");
+        } else {
+            prefixes.push_back((c == 0 ? "{" : ",") + jsonString(names[c]) + ":");
+        }
+    }
+    headerLine += format == Format::Csv ? "\n" : "[\n";
+    cache.resize(names.size());
+    resultTable = resultColumns().data();
+    rowResults.reserve(results.size());
+    // Room for any row but its extra fields: every prefix, every number at its longest, the
+    // codes and messages, the row's separator and end.
+    rowRoom = 8;
+    for (const std::string &prefix : prefixes)
+        rowRoom += prefix.size() + sizeof(CachedNumber::text);
+    for (int r = 0; r < Outcome::ReasonCount; ++r)
+        rowRoom += encodedCodes[std::size_t(r)].size() + encodedMessages[std::size_t(r)].size();
 }
 
 void TableWriter::begin()
 {
-    if (format == Format::Csv) {
-        for (std::size_t c = 0; c < columns().size(); ++c) {
-            out.append(prefixes[c]);
-            out.append(columns()[c]);
-        }
-        out.append('\n');
-    } else {
-        out.append("[\n");
-    }
+    out.append(headerLine);
     out.endRow();
 }
 
@@ -96,7 +216,13 @@ void TableWriter::end()
     out.endRow();
 }
 
-void TableWriter::writeNumber(int column, double v)
+void TableWriter::endRow()
+{
+    out.append(format == Format::Csv ? "\n" : "}");
+    out.endRow();
+}
+
+void TableWriter::writeNumber(std::size_t column, double v)
 {
     out.append(prefixes[column]);
     if (!std::isfinite(v)) {
@@ -116,49 +242,187 @@ void TableWriter::writeNumber(int column, double v)
     out.append(std::string_view(cached.text, cached.length));
 }
 
+void TableWriter::writeInputText(std::size_t column, std::string_view field)
+{
+    out.append(prefixes[column]);
+    if (format == Format::Csv)
+        out.append(field);
+    else
+        out.append(jsonString(fieldText(field)));
+}
+
+void TableWriter::writeExtras(const std::vector<std::string_view> *extras)
+{
+    const std::size_t count = names.size() - placementCount - results.size();
+    for (std::size_t e = 0; e < count; ++e)
+        writeInputText(placementCount + e,
+                       extras && e < extras->size() ? (*extras)[e] : std::string_view());
+}
+
+char *TableWriter::putPrefix(char *p, std::size_t column) const
+{
+    if (format == Format::Csv) {
+        if (column > 0)
+            *p++ = ',';
+        return p;
+    }
+    const std::string &prefix = prefixes[column];
+    std::memcpy(p, prefix.data(), prefix.size());
+    return p + prefix.size();
+}
+
+char *TableWriter::putNumber(char *p, std::size_t column, double v)
+{
+    p = putPrefix(p, column);
+    if (!std::isfinite(v)) {
+        if (format == Format::Json) {
+            std::memcpy(p, "null", 4);
+            p += 4;
+        }
+        return p;
+    }
+    CachedNumber &cached = cache[column];
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    if (!cached.valid || cached.bits != bits) {
+        cached.length =
+            static_cast<unsigned char>(NumberText::format(v, cached.text) - cached.text);
+        cached.bits = bits;
+        cached.valid = true;
+    }
+    // The whole buffer, a copy of fixed size, is cheaper than one of the text's own length;
+    // the row's room allows for it.
+    std::memcpy(p, cached.text, sizeof cached.text);
+    return p + cached.length;
+}
+
+char *TableWriter::putResult(char *p, std::size_t column, double v)
+{
+    p = putPrefix(p, column);
+    if (!std::isfinite(v)) {
+        if (format == Format::Json) {
+            std::memcpy(p, "null", 4);
+            p += 4;
+        }
+        return p;
+    }
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    // Results often repeat within a row (uat and ubt, p00 and p11 of a symmetric placement);
+    // a compare is far cheaper than formatting again.
+    for (const WrittenResult &earlier : rowResults) {
+        if (earlier.bits == bits) {
+            std::memcpy(p, earlier.text, earlier.length);
+            return p + earlier.length;
+        }
+    }
+    // Results change from row to row, so they are formatted in place: a copy of text just
+    // formatted would wait for the formatting's stores.
+    char *end = NumberText::format(v, p);
+    rowResults.push_back({bits, p, std::size_t(end - p)});
+    return end;
+}
+
 void TableWriter::writeRow(const Placement &placement, const Outcome &outcome,
-                           const std::array<std::string_view, 12> *canonicalTexts)
+                           const std::array<std::string_view, 12> *canonicalTexts,
+                           const std::vector<std::string_view> *extras)
+{
+    std::size_t room = rowRoom;
+    if (extras) {
+        for (const std::string_view extra : *extras)
+            room += 6 * extra.size() + 2;
+    }
+    char *p = out.reserve(room);
+    if (format == Format::Json && !firstRow) {
+        std::memcpy(p, ",\n", 2);
+        p += 2;
+    }
+    firstRow = false;
+    for (std::size_t d = 0; d < Placement::Count; ++d) {
+        const Detector &detector = placement.detectors[d];
+        const double fields[3] = {detector.x, detector.y, detector.side};
+        for (std::size_t f = 0; f < 3; ++f) {
+            const std::size_t column = d * 3 + f;
+            const std::string_view text =
+                canonicalTexts ? (*canonicalTexts)[column] : std::string_view();
+            if (text.empty()) {
+                p = putNumber(p, column, fields[f]);
+            } else {
+                p = putPrefix(p, column);
+                std::memcpy(p, text.data(), text.size());
+                p += text.size();
+            }
+        }
+    }
+    const std::size_t firstResult = names.size() - results.size();
+    for (std::size_t column = placementCount; column < firstResult; ++column) {
+        const std::string_view field = extras && column - placementCount < extras->size()
+                                           ? (*extras)[column - placementCount]
+                                           : std::string_view();
+        p = putPrefix(p, column);
+        const std::string text =
+            format == Format::Csv ? std::string(field) : jsonString(fieldText(field));
+        std::memcpy(p, text.data(), text.size());
+        p += text.size();
+    }
+    const Outcome::Reason reason = outcome.reason();
+    rowResults.clear();
+    std::size_t column = firstResult;
+    for (int r : results) {
+        const ResultColumn &result = resultTable[r];
+        if (result.kind == ResultColumn::Kind::Number) {
+            p = putResult(p, column, result.value(outcome));
+        } else {
+            p = putPrefix(p, column);
+            const std::string &text = result.kind == ResultColumn::Kind::Code
+                                          ? encodedCodes[reason]
+                                          : encodedMessages[reason];
+            std::memcpy(p, text.data(), text.size());
+            p += text.size();
+        }
+        ++column;
+    }
+    *p++ = format == Format::Csv ? '\n' : '}';
+    out.advance(p);
+    out.endRow();
+}
+
+void TableWriter::writeBadRow(const std::array<std::string_view, 12> &fields,
+                              const std::vector<std::string_view> &extras, const QString &message)
 {
     if (format == Format::Json)
         out.append(firstRow ? "" : ",\n");
     firstRow = false;
-    for (int d = 0; d < Placement::Count; ++d) {
-        const Detector &detector = placement.detectors[d];
-        const double fields[3] = {detector.x, detector.y, detector.side};
-        for (int f = 0; f < 3; ++f) {
-            const int column = d * 3 + f;
-            const std::string_view text =
-                canonicalTexts ? (*canonicalTexts)[std::size_t(column)] : std::string_view();
-            if (text.empty()) {
-                writeNumber(column, fields[f]);
-            } else {
-                out.append(prefixes[column]);
-                out.append(text);
-            }
-        }
+    for (std::size_t column = 0; column < placementCount; ++column) {
+        const std::string_view field = fields[column];
+        double value;
+        // JSON keeps numbers numbers; what is none stays a string, as read.
+        if (format == Format::Json
+            && NumberText::parse(fieldText(field), value) == NumberText::Parse::Ok)
+            writeNumber(column, value);
+        else if (format == Format::Json && fieldText(field).empty())
+            writeNumber(column, none);
+        else
+            writeInputText(column, field);
     }
-    const Outcome::Reason reason = outcome.reason;
-    const KFactorCalculation::Result &r = outcome.result;
-    constexpr double none = std::numeric_limits<double>::quiet_NaN();
-    const bool shares = Outcome::hasShares(reason);
-    const bool joint = Outcome::hasJoint(reason);
-    const double values[11] = {shares ? r.uat : none,
-                               shares ? r.uar : none,
-                               shares ? r.uatar : none,
-                               shares ? r.ubt : none,
-                               shares ? r.ubr : none,
-                               shares ? r.ubtbr : none,
-                               joint ? r.p00 : none,
-                               joint ? r.p01 : none,
-                               joint ? r.p10 : none,
-                               joint ? r.p11 : none,
-                               Outcome::hasK(reason) ? r.k : none};
-    for (int i = 0; i < 11; ++i)
-        writeNumber(placementColumns + i, values[i]);
-    out.append(prefixes[codeColumn]);
-    out.append(encodedCodes[reason]);
-    out.append(prefixes[messageColumn]);
-    out.append(encodedMessages[reason]);
-    out.append(format == Format::Csv ? "\n" : "}");
-    out.endRow();
+    writeExtras(&extras);
+    std::size_t column = names.size() - results.size();
+    for (int r : results) {
+        const ResultColumn &result = resultColumns()[std::size_t(r)];
+        switch (result.kind) {
+        case ResultColumn::Kind::Number:
+            writeNumber(column, none);
+            break;
+        case ResultColumn::Kind::Code:
+            out.append(prefixes[column]);
+            out.append(encoded(format, QStringLiteral("bad-row")));
+            break;
+        case ResultColumn::Kind::Message:
+            out.append(prefixes[column]);
+            out.append(encoded(format, message));
+            break;
+        }
+        ++column;
+    }
+    endRow();
 }

@@ -3,37 +3,72 @@
 #include "calc/outcome.h"
 #include "calc/placement.h"
 
+#include <QStringList>
+
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class OutputBuffer;
 
 /// Writes placements and their outcomes as a table, CSV or JSON, one row per placement: the
-/// four detectors' centres and sides, the six overlap shares, the four joint probabilities, K,
-/// the verdict code and the message. A number the reason leaves out, or one that is not
-/// finite, is an empty CSV field or null in JSON.
+/// four detectors' centres and sides, any extra input columns as they came, then the chosen
+/// result columns. A number the outcome leaves out, or one that is not finite, is an empty CSV
+/// field or null in JSON.
 class TableWriter
 {
 public:
     enum class Format { Csv, Json };
 
+    /// One result column: its name and where a row's value comes from. A new column is one
+    /// more entry in resultColumns().
+    struct ResultColumn
+    {
+        enum class Kind { Number, Code, Message };
+        /// Which option brings the column into the table when --columns does not choose.
+        enum class Shown { Always, WithRing, WithPhotons };
+        const char *name;
+        Kind kind;
+        /// For Number columns: the value, NaN when the outcome has none.
+        double (*value)(const Outcome &outcome);
+        Shown shown = Shown::Always;
+    };
+
+    /// The placement fields' columns, detector × 3 + x, y, side.
+    static const std::array<const char *, 12> &placementColumns();
+    /// Every result column in its default order.
+    static const std::vector<ResultColumn> &resultColumns();
+    /// The index of a result column by name, or -1.
+    static int indexOfResultColumn(QStringView name);
+    static QStringList resultColumnNames();
+    /// The result columns a table has when --columns does not choose them, in their order:
+    /// those always shown, and those of the light and the photon pairs when they are asked for.
+    static std::vector<int> defaultResultColumns(bool ring = false, bool photons = false);
+
     /// Takes the messages in the current language, so the translator must be in place.
-    TableWriter(OutputBuffer &out, Format format);
+    /// results are indices into resultColumns(); extraColumns are the header fields of input
+    /// columns the table passes through, as the input wrote them.
+    TableWriter(OutputBuffer &out, Format format,
+                const std::vector<int> &results = defaultResultColumns(),
+                const std::vector<std::string> &extraColumns = {});
 
     /// The CSV header line or the opening of the JSON array.
     void begin();
     /// canonicalTexts, where not empty, are the placement fields' texts in shortest exact form
-    /// (as PlacementReader gives them) and are copied instead of formatted.
+    /// (as PlacementReader gives them) and are copied instead of formatted. extras are the
+    /// fields of the extra columns as the input wrote them.
     void writeRow(const Placement &placement, const Outcome &outcome,
-                  const std::array<std::string_view, 12> *canonicalTexts = nullptr);
+                  const std::array<std::string_view, 12> *canonicalTexts = nullptr,
+                  const std::vector<std::string_view> *extras = nullptr);
+    /// A row that could not be read: its fields as the input wrote them (empty where the row
+    /// had none), the verdict "bad-row" and why in the message column; no result numbers.
+    void writeBadRow(const std::array<std::string_view, 12> &fields,
+                     const std::vector<std::string_view> &extras, const QString &message);
     /// Closes the JSON array; nothing for CSV. Call it also after an error, so that the rows
     /// written so far form a whole document.
     void end();
-
-    /// The column names in their order, as in the header and the JSON keys.
-    static const std::array<const char *, 25> &columns();
 
 private:
     /// The text of a number field as last written: sweeps and batches repeat many fields from
@@ -46,13 +81,38 @@ private:
         char text[32];
     };
 
-    void writeNumber(int column, double v);
+    void writeNumber(std::size_t column, double v);
+    /// The fast path of writeRow(): each writes at p, within room reserved for the whole row,
+    /// and returns the end of what it wrote.
+    char *putPrefix(char *p, std::size_t column) const;
+    char *putNumber(char *p, std::size_t column, double v);
+    char *putResult(char *p, std::size_t column, double v);
+    /// A field as the input wrote it: unchanged in CSV, its text as a JSON string in JSON.
+    void writeInputText(std::size_t column, std::string_view field);
+    void writeExtras(const std::vector<std::string_view> *extras);
+    void endRow();
 
     OutputBuffer &out;
     Format format;
     bool firstRow = true;
+    std::vector<int> results;
+    std::vector<std::string> names;
+    /// The CSV header line or the JSON array's opening.
+    std::string headerLine;
     std::array<std::string, Outcome::ReasonCount> encodedCodes;
     std::array<std::string, Outcome::ReasonCount> encodedMessages;
-    std::array<std::string, 25> prefixes;
-    std::array<CachedNumber, 23> cache;
+    /// What goes before each column's value: a comma in CSV, the key in JSON.
+    std::vector<std::string> prefixes;
+    std::vector<CachedNumber> cache;
+    const ResultColumn *resultTable = nullptr;
+    /// The result numbers of the row being written, where they stand in the buffer.
+    struct WrittenResult
+    {
+        std::uint64_t bits;
+        const char *text;
+        std::size_t length;
+    };
+    std::vector<WrittenResult> rowResults;
+    /// Room any row needs in the buffer, apart from its extra fields.
+    std::size_t rowRoom = 0;
 };

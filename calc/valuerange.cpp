@@ -1,5 +1,6 @@
 #include "calc/valuerange.h"
 
+#include "calc/errors.h"
 #include "calc/numbertext.h"
 
 #include <QStringList>
@@ -14,16 +15,11 @@ constexpr double margin = 0.05;
 bool readNumber(const QString &text, const char *what, double &value, QString &error)
 {
     const QByteArray bytes = text.toUtf8();
-    switch (NumberText::parse(std::string_view(bytes.constData(), bytes.size()), value)) {
-    case NumberText::Parse::Ok:
+    const NumberText::Parse parsed =
+        NumberText::parse(std::string_view(bytes.constData(), bytes.size()), value);
+    if (parsed == NumberText::Parse::Ok)
         return true;
-    case NumberText::Parse::NotANumber:
-        error = QStringLiteral("%1 '%2' is not a number").arg(QLatin1String(what), text);
-        return false;
-    case NumberText::Parse::NotFinite:
-        error = QStringLiteral("%1 '%2' is not a finite number").arg(QLatin1String(what), text);
-        return false;
-    }
+    error = Errors::number(parsed, QLatin1String(what), text);
     return false;
 }
 } // namespace
@@ -32,7 +28,7 @@ std::optional<ValueRange> ValueRange::parse(const QString &text, QString &error)
 {
     const QStringList parts = text.split(QLatin1Char(':'));
     if (parts.size() != 2) {
-        error = QStringLiteral("expected two numbers LO:HI");
+        error = Errors::rangeFormat();
         return std::nullopt;
     }
     ValueRange range;
@@ -40,11 +36,11 @@ std::optional<ValueRange> ValueRange::parse(const QString &text, QString &error)
         || !readNumber(parts[1], "HI", range.high, error))
         return std::nullopt;
     if (!(range.low < range.high)) {
-        error = QStringLiteral("LO must be less than HI");
+        error = Errors::rangeOrder();
         return std::nullopt;
     }
     if (!std::isfinite(range.span())) {
-        error = QStringLiteral("HI - LO is too large to draw");
+        error = Errors::rangeTooWide();
         return std::nullopt;
     }
     return range;

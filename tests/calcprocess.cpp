@@ -19,13 +19,14 @@ QProcessEnvironment CalcProcess::environment()
     return env;
 }
 
-CalcProcess::Run CalcProcess::run(const QStringList &arguments, const QByteArray &input,
-                                  const QProcessEnvironment &environment)
+namespace {
+CalcProcess::Run runProgram(const QString &program, const QStringList &arguments,
+                            const QByteArray &input, const QProcessEnvironment &environment)
 {
     QProcess process;
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(KFAKTOR_CALC), arguments);
-    Run run;
+    process.start(program, arguments);
+    CalcProcess::Run run;
     if (!process.waitForStarted()) {
         qWarning("kfaktor-calc did not start: %s", qPrintable(process.errorString()));
         return run;
@@ -42,6 +43,25 @@ CalcProcess::Run CalcProcess::run(const QStringList &arguments, const QByteArray
     run.out = process.readAllStandardOutput();
     run.err = process.readAllStandardError();
     return run;
+}
+} // namespace
+
+CalcProcess::Run CalcProcess::run(const QStringList &arguments, const QByteArray &input,
+                                  const QProcessEnvironment &environment)
+{
+    return runProgram(QStringLiteral(KFAKTOR_CALC), arguments, input, environment);
+}
+
+CalcProcess::Run CalcProcess::runInShell(const QString &before, const QStringList &arguments,
+                                         const QString &redirections, const QByteArray &input)
+{
+    // The tool's path and arguments reach the script as "$0" and "$@", never as script text.
+    const QString script = (before.isEmpty() ? QString() : before + QStringLiteral("; "))
+                           + QStringLiteral("exec \"$0\" \"$@\" ") + redirections;
+    return runProgram(QStringLiteral("/bin/sh"),
+                      QStringList{QStringLiteral("-c"), script, QStringLiteral(KFAKTOR_CALC)}
+                          + arguments,
+                      input, environment());
 }
 
 QList<QStringList> CalcProcess::csvRows(const QByteArray &csv)

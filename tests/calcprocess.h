@@ -24,6 +24,11 @@ public:
     static Run run(const QStringList &arguments, const QByteArray &input = QByteArray(),
                    const QProcessEnvironment &environment = CalcProcess::environment());
 
+    /// Runs the tool through /bin/sh: before runs first in the same shell (a ulimit, say), and
+    /// redirections apply to the tool itself ("<&- >&-" closes its standard input and output).
+    static Run runInShell(const QString &before, const QStringList &arguments,
+                          const QString &redirections, const QByteArray &input = QByteArray());
+
     /// The rows of CSV text, fields split at commas outside quotes, quotes removed.
     static QList<QStringList> csvRows(const QByteArray &csv);
 };

@@ -164,8 +164,87 @@ private slots:
             << withPlacement({"--csv"}) << "at=-100,0: with --csv the detectors come from";
         QTest::newRow("unknown language")
             << withPlacement({"--lang", "fr"}) << "--lang fr: the languages are en and de";
-        QTest::newRow("unknown option")
-            << withPlacement({"--frobnicate"}) << "Unknown option 'frobnicate'";
+        QTest::newRow("unknown option") << withPlacement({"--frobnicate"})
+                                        << "Unknown option 'frobnicate'; see kfaktor-calc --help";
+        QTest::newRow("exponent beyond every double")
+            << withPlacement({"--sweep", "bt.x=1e-2147483648:1:0.5"})
+            << "--sweep bt.x=1e-2147483648:1:0.5: from '1e-2147483648' lies beyond the range of "
+               "numbers";
+        QTest::newRow("tiny bound with a long exponent")
+            << withPlacement({"--sweep", "bt.x=0:1e-99999:1"})
+            << "--sweep bt.x=0:1e-99999:1: to '1e-99999' lies beyond";
+        QTest::newRow("unknown result column")
+            << withPlacement({"--columns", "k,kk"})
+            << "--columns k,kk: unknown column 'kk'; the result columns are uat, uar, uatar, ubt, "
+               "ubr, ubtbr, p00, p01, p10, p11, k, light, n00, n01, n10, n11, k_sim, k_sim_se, "
+               "verdict, message";
+        QTest::newRow("result column twice") << withPlacement({"--columns", "k,p00,k"})
+                                             << "--columns k,p00,k: column k is named twice";
+        QTest::newRow("keep going without a batch")
+            << withPlacement({"--keep-going"})
+            << "--keep-going: goes on past bad rows of --csv input; give --csv too";
+        QTest::newRow("unknown profile")
+            << withPlacement({"--ring", "ring"})
+            << "--ring ring: unknown profile 'ring'; the profiles are uniform, "
+               "annulus[:INNER:OUTER] and gauss[:RADIUS:FWHM]";
+        QTest::newRow("profile in capitals")
+            << withPlacement({"--ring", "Gauss"}) << "--ring Gauss: unknown profile 'Gauss'";
+        QTest::newRow("empty profile") << withPlacement({"--ring="}) << "--ring : unknown profile";
+        QTest::newRow("INNER above OUTER") << withPlacement({"--ring", "annulus:215:185"})
+                                           << "--ring annulus:215:185: INNER must be less than "
+                                              "OUTER";
+        QTest::newRow("INNER equal to OUTER")
+            << withPlacement({"--ring", "annulus:200:200"})
+            << "--ring annulus:200:200: INNER must be less than OUTER";
+        QTest::newRow("negative INNER") << withPlacement({"--ring", "annulus:-5:10"})
+                                        << "--ring annulus:-5:10: INNER must not be negative";
+        QTest::newRow("FWHM 0") << withPlacement({"--ring", "gauss:200:0"})
+                                << "--ring gauss:200:0: FWHM must be greater than 0";
+        QTest::newRow("negative FWHM") << withPlacement({"--ring", "gauss:200:-30"})
+                                       << "--ring gauss:200:-30: FWHM must be greater than 0";
+        QTest::newRow("negative RADIUS") << withPlacement({"--ring", "gauss:-1:30"})
+                                         << "--ring gauss:-1:30: RADIUS must not be negative";
+        QTest::newRow("RADIUS not a number") << withPlacement({"--ring", "gauss:abc:30"})
+                                             << "--ring gauss:abc:30: RADIUS 'abc' is not a number";
+        QTest::newRow("OUTER infinite") << withPlacement({"--ring", "annulus:185:inf"})
+                                        << "--ring annulus:185:inf: OUTER 'inf' is not a finite "
+                                           "number";
+        QTest::newRow("one number") << withPlacement({"--ring", "annulus:185"})
+                                    << "--ring annulus:185: expected annulus or "
+                                       "annulus:INNER:OUTER";
+        QTest::newRow("three numbers") << withPlacement({"--ring", "gauss:200:30:1"})
+                                       << "--ring gauss:200:30:1: expected gauss or "
+                                          "gauss:RADIUS:FWHM";
+        QTest::newRow("uniform with numbers") << withPlacement({"--ring", "uniform:1:2"})
+                                              << "--ring uniform:1:2: uniform takes no numbers";
+        QTest::newRow("two profiles") << withPlacement({"--ring", "gauss", "--ring", "annulus"})
+                                      << "--ring: given more than once";
+        const QString pairs = "the number of photon pairs must be a whole number from 1 to 1e10";
+        QTest::newRow("no pairs") << withPlacement({"--photons", "0"}) << "--photons 0: " + pairs;
+        QTest::newRow("negative pairs")
+            << withPlacement({"--photons", "-5"}) << "--photons -5: " + pairs;
+        QTest::newRow("more than 1e10 pairs")
+            << withPlacement({"--photons", "10000000001"}) << "--photons 10000000001: " + pairs;
+        QTest::newRow("half a pair")
+            << withPlacement({"--photons", "2.5"}) << "--photons 2.5: " + pairs;
+        QTest::newRow("pairs not a number")
+            << withPlacement({"--photons", "many"}) << "--photons many: 'many' is not a number";
+        QTest::newRow("seed without photons")
+            << withPlacement({"--seed", "5"})
+            << "--seed: seeds the photon pairs' draws; give --photons too";
+        const QString seed = "the seed must be a whole number from 0 to 18446744073709551615";
+        QTest::newRow("negative seed")
+            << withPlacement({"--photons", "10", "--seed", "-1"}) << "--seed -1: " + seed;
+        QTest::newRow("seed beyond 64 bits")
+            << withPlacement({"--photons", "10", "--seed", "18446744073709551616"})
+            << "--seed 18446744073709551616: " + seed;
+        QTest::newRow("seed with an exponent")
+            << withPlacement({"--photons", "10", "--seed", "1e3"}) << "--seed 1e3: " + seed;
+        QTest::newRow("counts without photons")
+            << withPlacement({"--columns", "k,k_sim"})
+            << "--columns k,k_sim: column k_sim counts photon pairs; give --photons too";
+        QTest::newRow("line break in an argument")
+            << (bt + QStringList{"bt=100\n,0"}) << "bt=100\\n,0: x '100\\n' is not a number";
         QTest::newRow("option without its value")
             << (placement + QStringList{"--sweep"}) << "Missing value after '--sweep'";
     }
@@ -251,8 +330,12 @@ private slots:
         for (const char *option : {"--help", "-h", "--help-all"}) {
             const CalcProcess::Run help = CalcProcess::run({option});
             QCOMPARE(help.exitCode, 0);
-            for (const char *text : {"Usage:", "--sweep", "--csv", "--plot", "--json", "--lang",
-                                     "--output", "at=x,y[,side]"})
+            // The program's name, not the path it was started by.
+            QVERIFY2(help.out.startsWith("Usage: kfaktor-calc [options]"), help.out.constData());
+            for (const char *text :
+                 {"--sweep", "--csv", "--plot", "--json", "--lang", "--output", "--keep-going",
+                  "--columns", "--ring", "--photons", "--seed", "annulus[:INNER:OUTER]",
+                  "gauss[:RADIUS:FWHM]", "at=x,y[,side]"})
                 QVERIFY2(help.out.contains(text), text);
         }
         const CalcProcess::Run version = CalcProcess::run({"--version"});

@@ -4,9 +4,9 @@
 #include "calc/outcome.h"
 
 #include <QTranslator>
-#include <QtTest>
 
-Q_DECLARE_METATYPE(Outcome::Reason)
+Q_DECLARE_METATYPE(KFactorCalculation::Verdict)
+#include <QtTest>
 
 namespace {
 /// The text the catalogue gives a German source in English; fails the test when the catalogue
@@ -92,39 +92,60 @@ private slots:
         }
     }
 
+    /// The diagnostics are English whatever --lang and the environment say, the system's
+    /// reason included: no line mixes two languages. The environment asks glibc for German
+    /// texts, which it gives where its translations (libc-l10n) are installed.
+    void diagnosticsInOneLanguage()
+    {
+        QProcessEnvironment environment = CalcProcess::environment();
+        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("de"));
+        const QString missing = QStringLiteral("/nonexistent/placements.csv");
+        for (const char *language : {"de", "en"}) {
+            const CalcProcess::Run run =
+                CalcProcess::run({"--csv", missing, "--lang", language}, QByteArray(), environment);
+            QCOMPARE(run.exitCode, 1);
+            QCOMPARE(run.errorLines(),
+                     QStringList("kfaktor-calc: " + missing + ": No such file or directory"));
+        }
+    }
+
     void everyReason_data()
     {
-        QTest::addColumn<Outcome::Reason>("reason");
+        QTest::addColumn<KFactorCalculation::Verdict>("verdict");
         QTest::addColumn<QString>("german");
-        QTest::newRow("areas differ")
-            << Outcome::AreasDiffer << "Überdeckungs Flächen sind unterschiedlich groß";
+        QTest::newRow("areas differ") << KFactorCalculation::Verdict::AreasDiffer
+                                      << "Überdeckungs Flächen sind unterschiedlich groß";
         QTest::newRow("Alice no overlap")
-            << Outcome::AliceNoOverlap
+            << KFactorCalculation::Verdict::AliceNoOverlap
             << "Strahlteilerverhältnis bei Alice nicht einstellbar (Kein Überlapp)";
         QTest::newRow("Bob no overlap")
-            << Outcome::BobNoOverlap
+            << KFactorCalculation::Verdict::BobNoOverlap
             << "Strahlteilerverhältnis bei Bob nicht einstellbar (Kein Überlapp)";
         QTest::newRow("Alice scaling")
-            << Outcome::AliceScaling
+            << KFactorCalculation::Verdict::AliceScaling
             << "Skalierunsfaktor bei Alice außerhalb des zulässigen Bereiches";
-        QTest::newRow("Bob scaling") << Outcome::BobScaling
+        QTest::newRow("Bob scaling") << KFactorCalculation::Verdict::BobScaling
                                      << "Skalierunsfaktor bei Bob außerhalb des zulässigen "
                                         "Bereiches";
-        QTest::newRow("sum not one")
-            << Outcome::SumNotOne << "Summe (0-0)+(0-1)+(1-0)+(1-1) ungleich Eins";
-        QTest::newRow("K out of range") << Outcome::KOutOfRange << "K-Faktor außderhalb [-1;1]";
+        QTest::newRow("sum not one") << KFactorCalculation::Verdict::SumNotOne
+                                     << "Summe (0-0)+(0-1)+(1-0)+(1-1) ungleich Eins";
+        QTest::newRow("K out of range")
+            << KFactorCalculation::Verdict::KOutOfRange << "K-Faktor außderhalb [-1;1]";
     }
 
     /// Also the reasons no placement reaches in practice speak the catalogue's texts.
     void everyReason()
     {
-        QFETCH(Outcome::Reason, reason);
+        QFETCH(KFactorCalculation::Verdict, verdict);
+        Outcome outcome;
+        outcome.result.verdict = verdict;
         QFETCH(QString, german);
-        QCOMPARE(Outcome::message(reason), german);
+        QCOMPARE(outcome.message(), german);
         QTranslator translator;
         QVERIFY(translator.load(QStringLiteral(":/trans_en")));
         QCoreApplication::installTranslator(&translator);
-        const QString shown = Outcome::message(reason);
+        const QString shown = outcome.message();
         QCoreApplication::removeTranslator(&translator);
         QCOMPARE(shown, english(german));
     }

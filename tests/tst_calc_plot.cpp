@@ -19,6 +19,10 @@ const QStringList base = {"at=-100,0", "ar=-100,20", "bt=100,0", "br=100,-20"};
 const QStringList lineSweep = QStringList{"--sweep", "bt.x=0:120:0.25"} + base;
 const QStringList grid =
     QStringList{"--sweep", "bt.x=80:120:0.5", "--sweep", "br.y=-40:0:0.5"} + base;
+// Under the Gaussian ring, with photon pairs: K answered in the middle, not at the ends.
+const QStringList photonSweep = {"--ring",    "gauss",      "--photons", "20000",
+                                 "--seed",    "9",          "--sweep",   "br.y=-40:0:1",
+                                 "at=-215,0", "ar=-215,20", "bt=215,0",  "br=215,-20"};
 
 /// The environment of a script on a machine without a desktop session: no display, no
 /// platform chosen, no runtime folder.
@@ -398,6 +402,12 @@ private slots:
                            "Bob Transmittiert außerhalb des "
                            "erlaubten Bereiches",
                            "Skalierunsfaktor bei Bob außerhalb des zulässigen Bereiches"};
+        QTest::newRow("sweep with photons")
+            << photonSweep
+            << QStringList{"k_sim ± se", "light: gauss:200:30", "20000 photon pairs each, seed 9"};
+        QTest::newRow("grid under the annulus")
+            << (grid + QStringList{"--ring", "annulus:90:130"})
+            << QStringList{"K", "br = (100, -40…0), 30 × 30", "light: annulus:90:130"};
         QTest::newRow("grid") << grid
                               << QStringList{"Bob transmitted (bt): x", "Bob reflected (br): y",
                                              "K",
@@ -425,6 +435,7 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("sweep") << lineSweep;
         QTest::newRow("grid") << grid;
+        QTest::newRow("sweep with photons") << photonSweep;
     }
 
     /// The PNG loads and shows a drawing: many colours, a good part of it not white.
@@ -848,6 +859,77 @@ private slots:
         QCOMPARE(run.errorLines(), QStringList{QStringLiteral("kfaktor-calc: ") + message});
         QVERIFY(run.out.isEmpty());
         QVERIFY(!QFile::exists(path));
+    }
+
+    /// With photon pairs the K panel shows their K as points over the exact line: one at each
+    /// answered step, level with its value on the K axis, its error bar reaching k_sim_se
+    /// above and below; the key shows the points' marker.
+    void photonPointsSitOnTheirValues()
+    {
+        const QString table = scratch.filePath(QStringLiteral("photons.csv"));
+        const QString path =
+            plot(photonSweep + QStringList{"--output", table}, QStringLiteral("photons.svg"));
+        QVERIFY(!path.isEmpty());
+        const Drawing drawing = readDrawing(path);
+        QFile file(table);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QStringList> rows = CalcProcess::csvRows(file.readAll());
+        const qsizetype k = rows[0].indexOf(QStringLiteral("k"));
+        const qsizetype kSim = rows[0].indexOf(QStringLiteral("k_sim"));
+        const qsizetype se = rows[0].indexOf(QStringLiteral("k_sim_se"));
+        QVERIFY(k > 0 && kSim > 0 && se > 0);
+        QList<QPointF> points; // k_sim and its standard error, answered steps only
+        for (qsizetype i = 1; i < rows.size(); ++i) {
+            if (!rows[i][k].isEmpty())
+                points << QPointF(rows[i][kSim].toDouble(), rows[i][se].toDouble());
+        }
+        QVERIFY(points.size() >= 5 && points.size() < rows.size() - 1);
+
+        const QList<QRectF> panels = drawing.panels();
+        QCOMPARE(panels.size(), 2);
+        const QList<QPointF> ticks = drawing.axis(panels[0]);
+        QVERIFY(niceTicks(ticks));
+        // The points' colour is that of the key's marker level with their entry.
+        QString fill;
+        for (const Drawing::Text &t : drawing.texts) {
+            if (t.text != QStringLiteral("k_sim ± se"))
+                continue;
+            for (const Drawing::Mark &m : drawing.marks) {
+                if (m.centre.x() > panels[0].right() && m.centre.x() < t.box.left()
+                    && qAbs(m.centre.y() - t.box.center().y()) < 6)
+                    fill = m.fill;
+            }
+        }
+        QVERIFY(!fill.isEmpty());
+        QList<Drawing::Mark> marks = drawing.marksIn(fill, panels[0]);
+        QCOMPARE(marks.size(), points.size());
+        std::sort(marks.begin(), marks.end(), [](const Drawing::Mark &a, const Drawing::Mark &b) {
+            return a.centre.x() < b.centre.x();
+        });
+        // The exact line has a point at each answered step.
+        QPolygonF line = drawing.pointsOf(*drawing.keySample(QStringLiteral("K")), panels[0]);
+        std::sort(line.begin(), line.end(),
+                  [](const QPointF &a, const QPointF &b) { return a.x() < b.x(); });
+        QCOMPARE(line.size(), points.size());
+        for (qsizetype i = 0; i < points.size(); ++i) {
+            const QPointF at = marks[i].centre;
+            QVERIFY2(qAbs(at.x() - line[i].x()) < 0.5, qPrintable(QString::number(i)));
+            QVERIFY2(qAbs(at.y() - heightOf(ticks, points[i].x())) < 1,
+                     qPrintable(QString::number(i)));
+            bool barFound = false;
+            for (const Drawing::Line &l : drawing.lines) {
+                if (l.stroke != fill || l.points.size() != 2 || qAbs(l.points[0].x() - at.x()) > 0.5
+                    || qAbs(l.points[1].x() - at.x()) > 0.5)
+                    continue;
+                const qreal top = std::min(l.points[0].y(), l.points[1].y());
+                const qreal bottom = std::max(l.points[0].y(), l.points[1].y());
+                const double value = points[i].x(), error = points[i].y();
+                barFound = barFound
+                           || (qAbs(top - heightOf(ticks, value + error)) < 1
+                               && qAbs(bottom - heightOf(ticks, value - error)) < 1);
+            }
+            QVERIFY2(barFound, qPrintable(QString::number(i)));
+        }
     }
 
     /// A failed plot leaves an existing file as it was.

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <algorithm>
@@ -285,11 +286,15 @@ private slots:
                                    "than 0";
         QTest::newRow("NaN") << QByteArray("-100,0,30,nan,20,30,100,0,30,100,-20,30")
                              << "row 4 (line 6), column ar_x: 'nan' is not a finite number";
-        QTest::newRow("too many fields")
-            << QByteArray("-100,0,30,-100,20,30,100,0,30,100,-20,30,7")
-            << "row 4 (line 6), column 13: more fields than the header's 12";
+        QTest::newRow("too many fields") << QByteArray("-100,0,30,-100,20,30,100,0,30,100,-20,30,7")
+                                         << "row 4 (line 6): 13 fields, the header has 12";
+        QTest::newRow("decimal comma") << QByteArray("-100,1,5,30,-100,20,30,100,0,30,100,-20,30")
+                                       << "row 4 (line 6): 13 fields, the header has 12";
+        QTest::newRow("quote not closed")
+            << QByteArray("-100,\"0,30,-100,20,30,100,0,30,100,-20,30")
+            << "row 4 (line 6): a quote is not closed";
         QTest::newRow("too few fields") << QByteArray("-100,0,30,-100,20,30,100,0,30,100")
-                                        << "row 4 (line 6), column br_y: the field is missing";
+                                        << "row 4 (line 6): 10 fields, the header has 12";
     }
 
     /// A bad row ends the run with status 2 and names row and column; every row before it is
@@ -317,6 +322,295 @@ private slots:
         QCOMPARE(error.error, QJsonParseError::NoError);
         QCOMPARE(document.array().size(), 3);
         QCOMPARE(json.errorLines(), run.errorLines());
+    }
+
+    void keepGoing_data()
+    {
+        QTest::addColumn<bool>("json");
+        QTest::newRow("CSV") << false;
+        QTest::newRow("JSON") << true;
+    }
+
+    /// With --keep-going a bad row becomes a bad-row row holding its fields as read and the
+    /// reason; the rows after it are computed, and the run ends with status 2 and the count.
+    void keepGoing()
+    {
+        QFETCH(bool, json);
+        const QByteArray good = "-100,0,-100,20,100,0,100,-20,first\n";
+        const QByteArray input = "at_x,at_y,ar_x,ar_y,bt_x,bt_y,br_x,br_y,note\n" + good
+                                 + "-100,abc,-100,20,100,0,100,-20,second\n"
+                                 + "-100,1,5,-100,20,100,0,100,-20,third\n" + good;
+        QStringList arguments = {"--csv", "--keep-going"};
+        if (json)
+            arguments << "--json";
+        const CalcProcess::Run run = CalcProcess::run(arguments, input);
+        QCOMPARE(run.exitCode, 2);
+        QCOMPARE(run.errorLines(), QStringList("kfaktor-calc: input: 2 bad rows"));
+        QList<QStringList> rows;
+        if (json) {
+            // JSON keeps what reads as a number a number, the rest a string.
+            const QJsonArray array = QJsonDocument::fromJson(run.out).array();
+            QCOMPARE(array.size(), 4);
+            QCOMPARE(array[1].toObject().value("at_y").toString(), QStringLiteral("abc"));
+            QCOMPARE(array[1].toObject().value("ar_y").toDouble(), 20.0);
+            QVERIFY(array[1].toObject().value("k").isNull());
+            QVERIFY(array[1].toObject().value("at_side").isNull());
+            for (const QJsonValue &value : array) {
+                QStringList row;
+                for (const char *name : {"at_x", "at_y", "ar_x", "note", "verdict", "message"}) {
+                    const QJsonValue v = value.toObject().value(QLatin1String(name));
+                    row << (v.isDouble() ? QString::number(v.toDouble()) : v.toString());
+                }
+                rows << row;
+            }
+        } else {
+            const QList<QStringList> table = CalcProcess::csvRows(run.out);
+            QCOMPARE(table.size(), 5);
+            QCOMPARE(table[0].mid(12, 2), QStringList({"note", "uat"}));
+            for (const QStringList &row : table.mid(1))
+                rows << QStringList{row[0], row[1], row[3], row[12], row[24], row[25]};
+            QCOMPARE(table[2].mid(13, 11), QStringList(11));
+        }
+        QCOMPARE(rows[0], QStringList({"-100", "0", "-100", "first", "ok", ""}));
+        QCOMPARE(rows[1], QStringList({"-100", "abc", "-100", "second", "bad-row",
+                                       "column at_y: 'abc' is not a number"}));
+        // The fields as they stand in the line, one by one, whatever the header meant them for.
+        QCOMPARE(rows[2],
+                 QStringList({"-100", "1", "5", "-20", "bad-row", "10 fields, the header has 9"}));
+        QCOMPARE(rows[3], rows[0]);
+    }
+
+    /// --keep-going writes -o FILE whole, bad rows included, and still ends with status 2.
+    void keepGoingWritesTheFile()
+    {
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        const QString table = scratch.filePath(QStringLiteral("table.csv"));
+        const QByteArray input = columns.mid(0, 12).join(QLatin1Char(',')).toUtf8() + "\n"
+                                 + "-100,0,30,-100,20,30,100,0,30,100,-20,0\n"
+                                 + "-100,0,30,-100,20,30,100,0,30,100,-20,30\n";
+        const CalcProcess::Run run =
+            CalcProcess::run({"--csv", "--keep-going", "-o", table}, input);
+        QCOMPARE(run.exitCode, 2);
+        QFile file(table);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QStringList> rows = CalcProcess::csvRows(file.readAll());
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows[1][23], QStringLiteral("bad-row"));
+        QCOMPARE(rows[1][24], QStringLiteral("column br_side: the side must be greater than 0"));
+        checkRow(rows[2], 2);
+    }
+
+    /// Columns of other names pass through unchanged, in their order, between the placement and
+    /// the results; a quoted field keeps its commas and quotes.
+    void extraColumnsPassThrough()
+    {
+        const QByteArray input = ",at_x,at_y,ar_x,ar_y,bt_x,bt_y,br_x,br_y,\"the note\"\n"
+                                 "0,-100,0,-100,20,100,0,100,-20,\"one, \"\"two\"\"\"\n"
+                                 "1,-100,0,-100,20,100,0,100,-20, plain \n";
+        const CalcProcess::Run run = CalcProcess::run({"--csv"}, input);
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        const QList<QByteArray> lines = run.out.split('\n');
+        QVERIFY(lines[0].startsWith("at_x,at_y,at_side,ar_x,ar_y,ar_side,bt_x,bt_y,bt_side,br_x,"
+                                    "br_y,br_side,,\"the note\",uat,"));
+        QVERIFY2(lines[1].contains(",0,\"one, \"\"two\"\"\",0.4,"), lines[1].constData());
+        QVERIFY2(lines[2].contains(",1, plain ,0.4,"), lines[2].constData());
+
+        const CalcProcess::Run json = CalcProcess::run({"--csv", "--json"}, input);
+        QCOMPARE(json.exitCode, 0);
+        const QJsonObject first = QJsonDocument::fromJson(json.out).array()[0].toObject();
+        QCOMPARE(first.value("").toString(), QStringLiteral("0"));
+        QCOMPARE(first.value("the note").toString(), QStringLiteral("one, \"two\""));
+        QCOMPARE(first.value("k").toDouble(), 0.7999999999999999);
+    }
+
+    void refusedColumns_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("one letter too many")
+            << "at_xx" << QStringList() << "unknown column 'at_xx'; did you mean at_x?";
+        QTest::newRow("letter case")
+            << "BR_Y" << QStringList() << "unknown column 'BR_Y'; did you mean br_y?";
+        QTest::newRow("side cut short")
+            << "ar_sid" << QStringList() << "unknown column 'ar_sid'; did you mean ar_side?";
+        QTest::newRow("a result column")
+            << "k" << QStringList()
+            << "column k is one the tool writes; rename it, leave it out or choose other "
+               "columns with --columns";
+    }
+
+    /// A near miss of a placement column is a slip, not a column of its own; a column the
+    /// table writes itself cannot come from the input.
+    void refusedColumns()
+    {
+        QFETCH(QString, column);
+        QFETCH(QStringList, options);
+        QFETCH(QString, message);
+        const QByteArray input = "at_x,at_y,ar_x,ar_y,bt_x,bt_y,br_x,br_y," + column.toUtf8() + "\n"
+                                 + "-100,0,-100,20,100,0,100,-20,1\n";
+        const CalcProcess::Run run = CalcProcess::run(QStringList{"--csv"} + options, input);
+        QCOMPARE(run.exitCode, 2);
+        QCOMPARE(run.out, QByteArray());
+        QCOMPARE(run.errorLines(),
+                 QStringList(QStringLiteral("kfaktor-calc: input: header (line 1): ") + message));
+    }
+
+    /// A column named like a result column passes through when --columns leaves that result
+    /// out.
+    void resultNameFreeWithColumns()
+    {
+        const QByteArray input = "at_x,at_y,ar_x,ar_y,bt_x,bt_y,br_x,br_y,k\n"
+                                 "-100,0,-100,20,100,0,100,-20,mine\n";
+        const CalcProcess::Run run = CalcProcess::run({"--csv", "--columns", "verdict"}, input);
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        const QList<QStringList> rows = CalcProcess::csvRows(run.out);
+        QCOMPARE(rows[0].mid(12), QStringList({"k", "verdict"}));
+        QCOMPARE(rows[1].mid(12), QStringList({"mine", "ok"}));
+    }
+
+    void chosenColumns_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QStringList>("written");
+        QTest::newRow("K and verdict")
+            << QStringList{"--columns", "k,verdict"} << QStringList{"k", "verdict"};
+        QTest::newRow("own order, blanks")
+            << QStringList{"--columns", "message, p11,uat"} << QStringList{"message", "p11", "uat"};
+        QTest::newRow("given twice")
+            << QStringList{"--columns", "k", "--columns", "p00"} << QStringList{"k", "p00"};
+    }
+
+    /// --columns writes the named result columns in the order named, in CSV and JSON, after
+    /// the placement's.
+    void chosenColumns()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QStringList, written);
+        const QStringList single = options + base;
+        const CalcProcess::Run csv = CalcProcess::run(single);
+        QVERIFY2(csv.exitCode == 0, csv.err.constData());
+        const QList<QStringList> rows = CalcProcess::csvRows(csv.out);
+        QCOMPARE(rows[0], columns.mid(0, 12) + written);
+        const CalcProcess::Run all = CalcProcess::run(base);
+        const QStringList full = CalcProcess::csvRows(all.out)[1];
+        for (int i = 0; i < written.size(); ++i)
+            QCOMPARE(rows[1][12 + i], full[columns.indexOf(written[i])]);
+        const CalcProcess::Run json = CalcProcess::run(single + QStringList{"--json"});
+        const QJsonObject object = QJsonDocument::fromJson(json.out).array()[0].toObject();
+        QCOMPARE(object.keys().size(), 12 + written.size());
+    }
+
+    void tooLongLine_data()
+    {
+        QTest::addColumn<int>("line");
+        QTest::newRow("header") << 1;
+        QTest::newRow("row") << 3;
+    }
+
+    /// A line longer than 1 MiB ends the run with status 2, after the rows before it.
+    void tooLongLine()
+    {
+        QFETCH(int, line);
+        const QByteArray row = "-100,0,-100,20,100,0,100,-20\n";
+        const QByteArray huge = QByteArray(3 << 20, '1') + "\n";
+        const QByteArray header = "at_x,at_y,ar_x,ar_y,bt_x,bt_y,br_x,br_y\n";
+        const QByteArray input = line == 1 ? huge + row : header + row + huge + row;
+        const CalcProcess::Run run = CalcProcess::run({"--csv", "--keep-going"}, input);
+        QCOMPARE(run.exitCode, 2);
+        QCOMPARE(run.errorLines(),
+                 QStringList(QStringLiteral("kfaktor-calc: input: line %1 is longer than 1 MiB; "
+                                            "that is no placement")
+                                 .arg(line)));
+        QCOMPARE(CalcProcess::csvRows(run.out).size(), line == 1 ? 0 : 2);
+    }
+
+    void controlCharactersEscaped_data()
+    {
+        QTest::addColumn<QByteArray>("field");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("NUL") << QByteArray("1\0002", 3) << "'1\\x002'";
+        QTest::newRow("escape sequence") << QByteArray("\x1b[31mred") << "'\\x1b[31mred'";
+        QTest::newRow("carriage return inside") << QByteArray("4\r5") << "'4\\r5'";
+        QTest::newRow("tab") << QByteArray("\t\t7x") << "'7x'";
+    }
+
+    /// A field's control characters are shown as escapes: the message stays one whole line.
+    void controlCharactersEscaped()
+    {
+        QFETCH(QByteArray, field);
+        QFETCH(QString, shown);
+        const QByteArray input =
+            "at_x,at_y,ar_x,ar_y,bt_x,bt_y,br_x,br_y\n-100," + field + ",-100,20,100,0,100,-20\n";
+        const CalcProcess::Run run = CalcProcess::run({"--csv"}, input);
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY(run.err.endsWith('\n'));
+        QCOMPARE(run.errorLines(),
+                 QStringList(QStringLiteral("kfaktor-calc: input: row 1 (line 2), column at_y: ")
+                             + shown + QStringLiteral(" is not a number")));
+    }
+
+    void largeSides_data()
+    {
+        QTest::addColumn<double>("side");
+        for (double side : {0.001, 1.0, 30.0, 1000.0, 12345.5, 1e5})
+            QTest::newRow(QByteArray::number(side).constData()) << side;
+    }
+
+    /// Sides up to 1e5 compute as small ones, and a placement reads and writes the same
+    /// numbers given as arguments and as a CSV row.
+    void largeSides()
+    {
+        QFETCH(double, side);
+        const QString s = QString::number(side, 'g', 17);
+        const QString half = QString::number(side / 2, 'g', 17);
+        const QStringList detectors = {"at=-" + s + ",0," + s, "ar=-" + s + "," + half + "," + s,
+                                       "bt=" + s + ",0," + s, "br=" + s + ",-" + half + "," + s};
+        const CalcProcess::Run single = CalcProcess::run(detectors);
+        QVERIFY2(single.exitCode == 0, single.err.constData());
+        const QStringList row = CalcProcess::csvRows(single.out)[1];
+        checkRow(row, 1);
+        QCOMPARE(row[23], QStringLiteral("ok"));
+        QByteArray csv = columns.mid(0, 12).join(QLatin1Char(',')).toUtf8() + '\n';
+        csv += row.mid(0, 12).join(QLatin1Char(',')).toUtf8() + '\n';
+        const CalcProcess::Run batch = CalcProcess::run({"--csv"}, csv);
+        QCOMPARE(batch.exitCode, 0);
+        QCOMPARE(CalcProcess::csvRows(batch.out)[1], row);
+    }
+
+    void numbersWrittenOneWay_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("ten thousandth") << "0.0001"
+                                        << "0.0001";
+        QTest::newRow("with exponent") << "1e-4"
+                                       << "0.0001";
+        QTest::newRow("trailing zeros") << "2.50"
+                                        << "2.5";
+        QTest::newRow("millionth") << "0.000001"
+                                   << "0.000001";
+        QTest::newRow("below a millionth") << "0.00000025"
+                                           << "2.5e-07";
+        QTest::newRow("plus sign") << "+3"
+                                   << "3";
+    }
+
+    /// A coordinate is written one way, whether it came as an argument or from a CSV row.
+    void numbersWrittenOneWay()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        const CalcProcess::Run single =
+            CalcProcess::run({"at=-100," + typed, "ar=-100,20", "bt=100,0", "br=100,-20"});
+        QVERIFY2(single.exitCode == 0, single.err.constData());
+        QCOMPARE(CalcProcess::csvRows(single.out)[1][1], written);
+        const CalcProcess::Run batch =
+            CalcProcess::run({"--csv"}, "at_x,at_y,ar_x,ar_y,bt_x,bt_y,br_x,br_y\n-100,"
+                                            + typed.toUtf8() + ",-100,20,100,0,100,-20\n");
+        QVERIFY2(batch.exitCode == 0, batch.err.constData());
+        QCOMPARE(CalcProcess::csvRows(batch.out)[1], CalcProcess::csvRows(single.out)[1]);
     }
 
     void malformedHeader_data()

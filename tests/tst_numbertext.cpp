@@ -118,6 +118,27 @@ private slots:
         }
     }
 
+    void plainOrExponent_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("ten thousandth") << 0.0001 << QByteArray("0.0001");
+        QTest::newRow("negative millionth") << -0.000001 << QByteArray("-0.000001");
+        QTest::newRow("below a millionth") << 1e-7 << QByteArray("1e-07");
+        QTest::newRow("fraction") << 123.5 << QByteArray("123.5");
+        QTest::newRow("large fraction") << 123456789.125 << QByteArray("123456789.125");
+        QTest::newRow("beyond 1e15") << 1e16 << QByteArray("1e+16");
+    }
+
+    /// The range people type is written as plain decimals, as they would copy it from the
+    /// input; only numbers far outside it get an exponent.
+    void plainOrExponent()
+    {
+        QFETCH(double, value);
+        QFETCH(QByteArray, text);
+        QCOMPARE(formatted(value), text);
+    }
+
     void canonical_data()
     {
         QTest::addColumn<QByteArray>("text");
@@ -126,6 +147,8 @@ private slots:
         QTest::newRow("zero") << QByteArray("0") << true;
         QTest::newRow("decimal") << QByteArray("103.456") << true;
         QTest::newRow("small") << QByteArray("0.000123") << true;
+        QTest::newRow("smallest plain") << QByteArray("0.000001") << true;
+        QTest::newRow("below the plain range") << QByteArray("0.0000001") << false;
         QTest::newRow("15 digits") << QByteArray("1.23456789012345") << true;
         QTest::newRow("16 digits") << QByteArray("1.234567890123456") << false;
         QTest::newRow("trailing zero") << QByteArray("1.50") << false;

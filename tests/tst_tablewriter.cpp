@@ -13,18 +13,22 @@
 #include <limits>
 
 using Format = TableWriter::Format;
-Q_DECLARE_METATYPE(Outcome::Reason)
+Q_DECLARE_METATYPE(Outcome)
 
 namespace {
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 
 /// A result whose every field holds a number of its own, so that a column shows which it is.
-Outcome fullOutcome(Outcome::Reason reason)
+using Verdict = KFactorCalculation::Verdict;
+
+/// An outcome of the verdict, or of a detector out of range, whose every field holds a number
+/// of its own.
+Outcome fullOutcome(Verdict verdict, int outOfRange = -1)
 {
     Outcome o;
-    o.reason = reason;
+    o.outOfRange = outOfRange;
     o.result = {0.11, 0.12, 0.13, 0.14, 0.15, 0.16, 900,  900,  0.5,
-                0.5,  0.5,  0.5,  0.21, 0.22, 0.23, 0.24, 1.25, KFactorCalculation::Verdict::Ok};
+                0.5,  0.5,  0.5,  0.21, 0.22, 0.23, 0.24, 1.25, verdict};
     return o;
 }
 
@@ -41,7 +45,7 @@ QByteArray written(Format format, const std::function<void(TableWriter &)> &rows
 {
     std::FILE *file = std::tmpfile();
     {
-        OutputBuffer out(file);
+        OutputBuffer out(fileno(file));
         TableWriter writer(out, format);
         writer.begin();
         rows(writer);
@@ -71,40 +75,42 @@ class TestTableWriter : public QObject
 private slots:
     void numbersByReason_data()
     {
-        QTest::addColumn<Outcome::Reason>("reason");
+        QTest::addColumn<Outcome>("outcome");
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("filled");
         // s: the six shares, p: the four joint probabilities, k: K.
-        QTest::newRow("ok") << Outcome::Ok << "ok"
+        QTest::newRow("ok") << fullOutcome(Verdict::Ok) << "ok"
                             << "spk";
-        QTest::newRow("areas differ") << Outcome::AreasDiffer << "areas-differ"
+        QTest::newRow("areas differ") << fullOutcome(Verdict::AreasDiffer) << "areas-differ"
                                       << "s";
-        QTest::newRow("Alice no overlap") << Outcome::AliceNoOverlap << "alice-no-overlap"
-                                          << "s";
-        QTest::newRow("Bob no overlap") << Outcome::BobNoOverlap << "bob-no-overlap"
+        QTest::newRow("Alice no overlap")
+            << fullOutcome(Verdict::AliceNoOverlap) << "alice-no-overlap"
+            << "s";
+        QTest::newRow("Bob no overlap") << fullOutcome(Verdict::BobNoOverlap) << "bob-no-overlap"
                                         << "s";
-        QTest::newRow("Alice scaling") << Outcome::AliceScaling << "alice-scaling"
+        QTest::newRow("Alice scaling") << fullOutcome(Verdict::AliceScaling) << "alice-scaling"
                                        << "s";
-        QTest::newRow("Bob scaling") << Outcome::BobScaling << "bob-scaling"
+        QTest::newRow("Bob scaling") << fullOutcome(Verdict::BobScaling) << "bob-scaling"
                                      << "s";
-        QTest::newRow("sum not one") << Outcome::SumNotOne << "sum-not-one"
+        QTest::newRow("sum not one") << fullOutcome(Verdict::SumNotOne) << "sum-not-one"
                                      << "sp";
-        QTest::newRow("K out of range") << Outcome::KOutOfRange << "k-out-of-range"
+        QTest::newRow("K out of range") << fullOutcome(Verdict::KOutOfRange) << "k-out-of-range"
                                         << "sp";
-        QTest::newRow("at out of range") << Outcome::AtOutOfRange << "out-of-range"
-                                         << "";
-        QTest::newRow("br out of range") << Outcome::BrOutOfRange << "out-of-range"
-                                         << "";
+        QTest::newRow("at out of range")
+            << fullOutcome(Verdict::Ok, Placement::At) << "out-of-range"
+            << "";
+        QTest::newRow("br out of range")
+            << fullOutcome(Verdict::Ok, Placement::Br) << "out-of-range"
+            << "";
     }
 
     /// Shares wherever the computation ran, joint probabilities also when only their sum or K
     /// failed, K only when every check passed; the same in CSV and JSON.
     void numbersByReason()
     {
-        QFETCH(Outcome::Reason, reason);
+        QFETCH(Outcome, outcome);
         QFETCH(QString, code);
         QFETCH(QString, filled);
-        const Outcome outcome = fullOutcome(reason);
         const Placement placement = somePlacement();
         const auto row = [&](TableWriter &w) { w.writeRow(placement, outcome); };
 
@@ -122,7 +128,7 @@ private slots:
         QCOMPARE(fields.mid(18, 4), filled.contains('p') ? joint : none4);
         QCOMPARE(fields[22], filled.contains('k') ? QStringLiteral("1.25") : QString());
         QCOMPARE(fields[23], code);
-        QCOMPARE(fields[24], Outcome::message(reason));
+        QCOMPARE(fields[24], outcome.message());
 
         const QJsonDocument json = QJsonDocument::fromJson(written(Format::Json, row));
         QVERIFY(json.isArray());
@@ -137,13 +143,13 @@ private slots:
                 QCOMPARE(value.toDouble(), fields[c].toDouble());
         }
         QCOMPARE(object.value(QStringLiteral("verdict")).toString(), code);
-        QCOMPARE(object.value(QStringLiteral("message")).toString(), Outcome::message(reason));
+        QCOMPARE(object.value(QStringLiteral("message")).toString(), outcome.message());
     }
 
     /// A share of an empty common region is 0/0: no number, not "nan".
     void notANumberIsEmpty()
     {
-        Outcome outcome = fullOutcome(Outcome::SumNotOne);
+        Outcome outcome = fullOutcome(Verdict::SumNotOne);
         outcome.result.uat = notANumber;
         outcome.result.p00 = std::numeric_limits<double>::infinity();
         const Placement placement = somePlacement();
@@ -165,7 +171,7 @@ private slots:
             Placement p = somePlacement();
             for (int i = 0; i < 1000; ++i) {
                 p.detectors[Placement::Bt].x = 90 + (i % 7) * 0.25;
-                w.writeRow(p, fullOutcome(static_cast<Outcome::Reason>(i % Outcome::ReasonCount)));
+                w.writeRow(p, fullOutcome(static_cast<Verdict>(i % 8), i % 9 < 5 ? -1 : i % 9 - 5));
             }
         };
         QJsonParseError error;
@@ -180,6 +186,29 @@ private slots:
         QVERIFY(QJsonDocument::fromJson(empty).array().isEmpty());
     }
 
+    /// A result equal to an earlier one in the row is written the same, and the rows around
+    /// it keep their own numbers.
+    void repeatedResults()
+    {
+        Outcome repeated = fullOutcome(Verdict::Ok);
+        repeated.result.ubt = repeated.result.uat;
+        repeated.result.p11 = repeated.result.p00;
+        repeated.result.p10 = repeated.result.p01 = 1.0 / 3;
+        const Placement placement = somePlacement();
+        const auto rows = [&](TableWriter &w) {
+            w.writeRow(placement, fullOutcome(Verdict::Ok));
+            w.writeRow(placement, repeated);
+            w.writeRow(placement, fullOutcome(Verdict::Ok));
+        };
+        const QList<QByteArray> lines = written(Format::Csv, rows).split('\n');
+        QCOMPARE(lines.size(), 5);
+        const QStringList fields = QString::fromUtf8(lines[2]).split(QLatin1Char(','));
+        QCOMPARE(fields.mid(12, 11),
+                 QStringList({"0.11", "0.12", "0.13", "0.11", "0.15", "0.16", "0.21",
+                              "0.3333333333333333", "0.3333333333333333", "0.21", "1.25"}));
+        QCOMPARE(lines[3], lines[1]);
+    }
+
     /// Texts already in shortest form are copied as they stand; others are formatted.
     void canonicalTextsAreCopied()
     {
@@ -188,7 +217,7 @@ private slots:
         texts[1] = "0";
         texts[4] = "20.5";
         const auto row = [&](TableWriter &w) {
-            w.writeRow(placement, fullOutcome(Outcome::Ok), &texts);
+            w.writeRow(placement, fullOutcome(Verdict::Ok), &texts);
         };
         const QStringList fields =
             QString::fromUtf8(written(Format::Csv, row).split('\n')[1]).split(QLatin1Char(','));
