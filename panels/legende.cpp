@@ -11,14 +11,18 @@
 #include <QGraphicsScene>
 #include <QScrollBar>
 
-#include <array>
-
 namespace {
 
 // printf's "%g": six significant digits and a point, whatever the user's locale.
 QString numberText(double value)
 {
     return QString::number(value);
+}
+
+// "20x20" for a side of 20.
+QString sizeText(double side)
+{
+    return QStringLiteral("%1x%1").arg(numberText(side));
 }
 
 void paintSwatch(QGraphicsView *swatch, const QColor &colour)
@@ -37,11 +41,14 @@ QColor errorTextColour(const QPalette &palette)
 
 legende::legende(QWidget *parent) : QWidget(parent), ui(new Ui::legende)
 {
-    groessen << QStringLiteral("20x20") << QStringLiteral("25x25") << QStringLiteral("30x30")
-             << QStringLiteral("35x35") << QStringLiteral("40x40");
+    groessen = QList<double>(detectorSides.begin(), detectorSides.end());
     // Nothing is sent before the cone view has reported the detectors for the first time.
     blockiert = true;
     ui->setupUi(this);
+    detectors = {Detector{ui->atx, ui->aty, ui->ats, &legende::atnpos},
+                 Detector{ui->arx, ui->ary, ui->ars, &legende::arnpos},
+                 Detector{ui->btx, ui->bty, ui->bts, &legende::btnpos},
+                 Detector{ui->brx, ui->bry, ui->brs, &legende::brnpos}};
 
     paintSwatch(ui->fat, farbeAt);
     paintSwatch(ui->far, farbeAr);
@@ -57,10 +64,8 @@ legende::legende(QWidget *parent) : QWidget(parent), ui(new Ui::legende)
                 [this, field] { markRefused(field, isRefused(field)); });
     }
     // Return, or leaving a field with acceptable text whether changed or not, sends its detector.
-    connect(committer, &FieldCommitter::committed, this, [this](QLineEdit *field) {
-        if (!blockiert)
-            sendDetectorOf(field);
-    });
+    connect(committer, &FieldCommitter::committed, this,
+            [this](QLineEdit *field) { sendDetector(detectorOf(field)); });
     // Return with a refused text sends nothing; the field says so, even where the text is still
     // the one the panel showed.
     connect(committer, &FieldCommitter::rejected, this, [this](QLineEdit *field) {
@@ -68,8 +73,10 @@ legende::legende(QWidget *parent) : QWidget(parent), ui(new Ui::legende)
             markRefused(field, true);
     });
 
-    for (QComboBox *box : {ui->ats, ui->ars, ui->bts, ui->brs})
-        box->addItems(groessen);
+    for (const Detector &d : detectors) {
+        for (double side : groessen)
+            d.size->addItem(sizeText(side));
+    }
     nameForScreenReaders();
     fitToFont();
 }
@@ -81,37 +88,50 @@ legende::~legende()
 
 QList<QLineEdit *> legende::fields() const
 {
-    return {ui->atx, ui->aty, ui->arx, ui->ary, ui->btx, ui->bty, ui->brx, ui->bry};
+    QList<QLineEdit *> list;
+    for (const Detector &d : detectors)
+        list << d.x << d.y;
+    return list;
 }
 
-void legende::atpos(QRectF rect)
+legende::DetectorIndex legende::detectorOf(const QLineEdit *field) const
 {
-    showDetector(rect, ui->atx, ui->aty, ui->ats);
+    for (int i = 0; i < int(detectors.size()); ++i) {
+        if (detectors[i].x == field || detectors[i].y == field)
+            return DetectorIndex(i);
+    }
+    Q_UNREACHABLE();
 }
 
-void legende::arpos(QRectF rect)
+void legende::atpos(QRectF area)
 {
-    showDetector(rect, ui->arx, ui->ary, ui->ars);
+    showDetector(At, area);
 }
 
-void legende::btpos(QRectF rect)
+void legende::arpos(QRectF area)
 {
-    showDetector(rect, ui->btx, ui->bty, ui->bts);
+    showDetector(Ar, area);
 }
 
-void legende::brpos(QRectF rect)
+void legende::btpos(QRectF area)
 {
-    showDetector(rect, ui->brx, ui->bry, ui->brs);
+    showDetector(Bt, area);
 }
 
-// The view reports the area's top-left corner; the panel shows its centre.
-void legende::showDetector(const QRectF &rect, QLineEdit *x, QLineEdit *y, QComboBox *sizeBox)
+void legende::brpos(QRectF area)
 {
+    showDetector(Br, area);
+}
+
+void legende::showDetector(DetectorIndex index, const QRectF &area)
+{
+    const Detector &d = detectors[index];
     blockiert = true;
-    const QPointF centre = centreOfArea(rect);
-    showNumber(x, centre.x());
-    showNumber(y, centre.y());
-    sizeBox->setCurrentIndex(groessen.indexOf(groessenText(rect.width(), rect.height())));
+    const QPointF centre = centreOfArea(area);
+    showNumber(d.x, centre.x());
+    showNumber(d.y, centre.y());
+    // A size that is none of the box's entries, or no square, leaves the box empty.
+    d.size->setCurrentIndex(area.width() == area.height() ? groessen.indexOf(area.width()) : -1);
     blockiert = false;
 }
 
@@ -128,17 +148,19 @@ void legende::showNumber(QLineEdit *field, double value)
     markRefused(field, false);
 }
 
-QString legende::groessenText(qreal breite, qreal hoehe)
+void legende::sendDetector(DetectorIndex index)
 {
-    return QStringLiteral("%1x%2").arg(numberText(breite), numberText(hoehe));
+    if (blockiert)
+        return;
+    const Detector &d = detectors[index];
+    Q_EMIT(this->*d.send)(typedInput(d));
 }
 
-QRectF legende::typedInput(const QLineEdit *x, const QLineEdit *y, const QComboBox *sizeBox) const
+QRectF legende::typedInput(const Detector &d) const
 {
-    const int index = sizeBox->currentIndex();
-    const qreal side = index >= 0 && index < int(detectorSides.size()) ? detectorSides[index]
-                                                                       : defaultDetectorSide;
-    return QRectF(coordinate(x), coordinate(y), side, side);
+    const int index = d.size->currentIndex();
+    const qreal side = index >= 0 ? groessen.at(index) : defaultDetectorSide;
+    return QRectF(coordinate(d.x), coordinate(d.y), side, side);
 }
 
 // A refused text (out of range, incomplete, or more decimals than allowed) is not sent by its
@@ -171,62 +193,27 @@ void legende::markRefused(QLineEdit *field, bool refused)
     }
 }
 
-void legende::sendeAt()
-{
-    Q_EMIT atnpos(typedInput(ui->atx, ui->aty, ui->ats));
-}
-
-void legende::sendeAr()
-{
-    Q_EMIT arnpos(typedInput(ui->arx, ui->ary, ui->ars));
-}
-
-void legende::sendeBt()
-{
-    Q_EMIT btnpos(typedInput(ui->btx, ui->bty, ui->bts));
-}
-
-void legende::sendeBr()
-{
-    Q_EMIT brnpos(typedInput(ui->brx, ui->bry, ui->brs));
-}
-
-void legende::sendDetectorOf(const QObject *field)
-{
-    if (field == ui->atx || field == ui->aty)
-        sendeAt();
-    else if (field == ui->arx || field == ui->ary)
-        sendeAr();
-    else if (field == ui->btx || field == ui->bty)
-        sendeBt();
-    else if (field == ui->brx || field == ui->bry)
-        sendeBr();
-}
-
 void legende::on_brs_currentIndexChanged(int)
 {
-    if (!blockiert)
-        sendeBr();
+    sendDetector(Br);
 }
 
 void legende::on_bts_currentIndexChanged(int)
 {
-    if (!blockiert)
-        sendeBt();
+    sendDetector(Bt);
 }
 
 void legende::on_ars_currentIndexChanged(int)
 {
-    if (!blockiert)
-        sendeAr();
+    sendDetector(Ar);
 }
 
 void legende::on_ats_currentIndexChanged(int)
 {
-    if (!blockiert)
-        sendeAt();
+    sendDetector(At);
 }
 
+// The fields' ends reach the committer, which decides what counts as a commit.
 void legende::on_bry_editingFinished()
 {
     committer->finished(ui->bry);
@@ -304,8 +291,8 @@ void legende::fitToFont()
     const QStringList coordinates{QStringLiteral("-187.346"), QStringLiteral("-1000")};
     for (QLineEdit *field : fields())
         TextFit::fitLineEdit(field, coordinates, 0, 60);
-    for (QComboBox *box : {ui->ats, ui->ars, ui->bts, ui->brs})
-        TextFit::fitComboBox(box, 60);
+    for (const Detector &d : detectors)
+        TextFit::fitComboBox(d.size, 60);
     // The box, too, keeps the width that the German names gave it.
     ui->groupBox->setMinimumSize(
         ui->groupBox->minimumSize().expandedTo(ui->groupBox->minimumSizeHint()));

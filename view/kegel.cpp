@@ -50,6 +50,8 @@ Kegel::Kegel(QWidget *parent) : QGraphicsView(parent)
 
     scale(startScale, startScale);
     setMinimumSize(400, 400);
+    // Cleared although the first tick is still scheduled: panel input that arrives before it is
+    // taken, not dropped. There are no stale fields yet for it to come from.
     ausstehend = false;
 }
 
@@ -145,34 +147,33 @@ QString Kegel::prozent(double v)
     return KFactorCalculation::prozent(v);
 }
 
-void Kegel::nposat(QRectF size)
+void Kegel::nposat(QRectF centredArea)
 {
-    applyPanelInput(at, size);
+    applyPanelInput(at, centredArea);
 }
 
-void Kegel::nposar(QRectF size)
+void Kegel::nposar(QRectF centredArea)
 {
-    applyPanelInput(ar, size);
+    applyPanelInput(ar, centredArea);
 }
 
-void Kegel::nposbt(QRectF size)
+void Kegel::nposbt(QRectF centredArea)
 {
-    applyPanelInput(bt, size);
+    applyPanelInput(bt, centredArea);
 }
 
-void Kegel::nposbr(QRectF size)
+void Kegel::nposbr(QRectF centredArea)
 {
-    applyPanelInput(br, size);
+    applyPanelInput(br, centredArea);
 }
 
-// The panel's rectangle carries the new centre in x and y and the new size.
-void Kegel::applyPanelInput(detektor *d, const QRectF &input)
+void Kegel::applyPanelInput(detektor *d, const QRectF &centredArea)
 {
     if (ausstehend)
         return;
-    const QPointF centre = input.topLeft();
+    const QPointF centre = centredArea.topLeft();
     const bool staysPut = d->pos() == centre; // then the item sends no position change
-    d->setGroesse(input.width(), input.height());
+    d->setGroesse(centredArea.width(), centredArea.height());
     d->setPos(centre);
     // A larger area on the same centre can reach across the centre line: check it here too.
     if (staysPut)
