@@ -10,6 +10,9 @@
 #include <QEvent>
 #include <QGraphicsScene>
 #include <QScrollBar>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -65,7 +68,8 @@ legende::legende(QWidget *parent) : QWidget(parent), ui(new Ui::legende)
     }
     // Return, or leaving a field with acceptable text whether changed or not, sends its detector.
     connect(committer, &FieldCommitter::committed, this,
-            [this](QLineEdit *field) { sendDetector(detectorOf(field)); });
+            [this](QLineEdit *field) { sendDetector(detectorOf(field), field); });
+    connect(committer, &FieldCommitter::abandoned, this, &legende::restoreShown);
     // Return with a refused text sends nothing; the field says so, even where the text is still
     // the one the panel showed.
     connect(committer, &FieldCommitter::rejected, this, [this](QLineEdit *field) {
@@ -126,21 +130,33 @@ void legende::brpos(QRectF area)
 void legende::showDetector(DetectorIndex index, const QRectF &area)
 {
     const Detector &d = detectors[index];
+    awaitingReport = false;
     blockiert = true;
     const QPointF centre = centreOfArea(area);
     showNumber(d.x, centre.x());
     showNumber(d.y, centre.y());
     // A size that is none of the box's entries, or no square, leaves the box empty.
-    d.size->setCurrentIndex(area.width() == area.height() ? groessen.indexOf(area.width()) : -1);
+    if (!held.contains(d.size))
+        d.size->setCurrentIndex(area.width() == area.height() ? groessen.indexOf(area.width())
+                                                              : -1);
     blockiert = false;
+
+    // Sent from within the tick, it would be dropped again.
+    if (sendAgain[index] && !sendAgainScheduled) {
+        sendAgainScheduled = true;
+        QTimer::singleShot(0, this, &legende::sendHeld);
+    }
 }
 
 // Every tick reports all four detectors, mostly unchanged. A field whose text stays is left
 // alone, so that a selection made by Tab a moment ago, the cursor and the undo history survive
-// the tick.
+// the tick. So is a field the user is typing into, or one whose value waits to be sent again:
+// a tick can come at any keystroke.
 void legende::showNumber(QLineEdit *field, double value)
 {
     shownCoordinates[field] = value;
+    if (held.contains(field) || committer->isBeingEdited(field))
+        return;
     const QString text = numberText(value);
     if (field->text() == text)
         return;
@@ -148,12 +164,48 @@ void legende::showNumber(QLineEdit *field, double value)
     markRefused(field, false);
 }
 
-void legende::sendDetector(DetectorIndex index)
+void legende::sendDetector(DetectorIndex index, QWidget *origin)
 {
     if (blockiert)
         return;
+    // The view drops this send; without a second one the user's value would be lost at the
+    // report. Quick typists and typing tools commit two fields within one tick.
+    if (awaitingReport) {
+        held.insert(origin);
+        sendAgain[index] = true;
+    }
+    awaitingReport = true;
     const Detector &d = detectors[index];
     Q_EMIT(this->*d.send)(typedInput(d));
+}
+
+// One detector per tick: the view takes one send and drops the rest until its tick has run.
+void legende::sendHeld()
+{
+    sendAgainScheduled = false;
+    if (awaitingReport)
+        return;
+    const auto first = std::find(sendAgain.begin(), sendAgain.end(), true);
+    if (first == sendAgain.end())
+        return;
+    *first = false;
+    const auto index = DetectorIndex(first - sendAgain.begin());
+    const Detector &d = detectors[index];
+    for (const QWidget *w :
+         {static_cast<QWidget *>(d.x), static_cast<QWidget *>(d.y), static_cast<QWidget *>(d.size)})
+        held.remove(w);
+    sendDetector(index, nullptr);
+}
+
+void legende::restoreShown(QLineEdit *field)
+{
+    held.remove(field);
+    if (!shownCoordinates.contains(field))
+        return;
+    const QString text = numberText(shownCoordinates.value(field));
+    if (field->text() != text)
+        field->setText(text);
+    markRefused(field, false);
 }
 
 QRectF legende::typedInput(const Detector &d) const
@@ -195,22 +247,22 @@ void legende::markRefused(QLineEdit *field, bool refused)
 
 void legende::on_brs_currentIndexChanged(int)
 {
-    sendDetector(Br);
+    sendDetector(Br, ui->brs);
 }
 
 void legende::on_bts_currentIndexChanged(int)
 {
-    sendDetector(Bt);
+    sendDetector(Bt, ui->bts);
 }
 
 void legende::on_ars_currentIndexChanged(int)
 {
-    sendDetector(Ar);
+    sendDetector(Ar, ui->ars);
 }
 
 void legende::on_ats_currentIndexChanged(int)
 {
-    sendDetector(At);
+    sendDetector(At, ui->ats);
 }
 
 // The fields' ends reach the committer, which decides what counts as a commit.

@@ -70,8 +70,13 @@ private:
 
     void showDetector(DetectorIndex d, const QRectF &area);
     void showNumber(QLineEdit *field, double value);
-    /// Sends the detector, unless the panel is writing its own widgets.
-    void sendDetector(DetectorIndex d);
+    /// Sends the detector, unless the panel is writing its own widgets. origin is the widget
+    /// whose change the user made.
+    void sendDetector(DetectorIndex d, QWidget *origin);
+    /// Sends again the first detector whose send the view could not take.
+    void sendHeld();
+    /// Gives the field the detector's value back: the user pressed Escape.
+    void restoreShown(QLineEdit *field);
     /// What the detector's widgets hold: the centre from the two fields, the side from the size
     /// box.
     QRectF typedInput(const Detector &d) const;
@@ -102,4 +107,13 @@ private:
     QSet<const QLineEdit *> markedFields;
     /// Says when an edit of one of the eight fields is finished.
     FieldCommitter *committer;
+    /// The panel has sent since the view last reported. The view then has a tick pending and
+    /// drops whatever else the panel sends until that tick has run.
+    bool awaitingReport = false;
+    /// Widgets whose value the user sent while the view could not take it: a report leaves them
+    /// alone until their detector has been sent again.
+    QSet<const QWidget *> held;
+    /// The detectors to send again once the view's tick has run.
+    std::array<bool, 4> sendAgain{};
+    bool sendAgainScheduled = false;
 };

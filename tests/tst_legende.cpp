@@ -7,6 +7,7 @@
 #include "view/kegel.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
 #include <QGraphicsView>
 #include <QLineEdit>
@@ -121,6 +122,9 @@ private Q_SLOTS:
     void markReadsInLightAndDarkSchemes();
     void commaIsADecimalSeparatorInEveryLocale_data();
     void commaIsADecimalSeparatorInEveryLocale();
+    void typingAcrossATick_data();
+    void typingAcrossATick();
+    void fieldBeingTypedIntoSurvivesTicks();
 };
 
 void TestLegende::cleanup()
@@ -857,6 +861,146 @@ void TestLegende::commaIsADecimalSeparatorInEveryLocale()
     // What the sidePanel shows keeps its point.
     sidePanel.btpos(QRectF(105, value - 15, 30, 30));
     QCOMPARE(bty->text(), QString::number(value));
+}
+
+void TestLegende::typingAcrossATick_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QPointF>("centre");
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<int>("delay");
+    QTest::addColumn<QPointF>("endsAt");
+    QTest::addColumn<QStringList>("shown");
+
+    // Keys in braces are pressed, everything else is typed. The update tick comes 40 ms after
+    // the first commit, somewhere in the middle of the typing.
+    struct Scenario
+    {
+        const char *name;
+        const char *start;
+        QPointF centre;
+        QStringList keys;
+        QPointF endsAt;
+        QStringList shown;
+    };
+    const Scenario scenarios[] = {
+        {"Tab, then the next field",
+         "btx",
+         {150, 0},
+         {"{Tab}", "-44.5", "{Return}"},
+         {150, -44.5},
+         {"150", "-44.5", "30x30"}},
+        {"two fields, each left by Tab",
+         "arx",
+         {-200, 7},
+         {"-110,5", "{Tab}", "12,25", "{Tab}"},
+         {-110.5, 12.25},
+         {"-110.5", "12.25", "30x30"}},
+        // Typing on after Return begins a new edit.
+        {"typing on after Return",
+         "atx",
+         {-120, 3},
+         {"{End}", "{Backspace}", "1", "{Return}", "5"},
+         {-121, 3},
+         {"-1215", "3", "30x30"}},
+        {"size chosen after Tab",
+         "bry",
+         {170, 4},
+         {"-8", "{Tab}", "{End}"},
+         {170, -8},
+         {"170", "-8", "40x40"}},
+    };
+    for (const Scenario &sc : scenarios) {
+        for (int delay : {0, 10, 20, 40})
+            QTest::addRow("%s, %d ms", sc.name, delay)
+                << sc.start << sc.centre << sc.keys << delay << sc.endsAt << sc.shown;
+    }
+}
+
+// Every key goes to whichever widget has the focus, as on a keyboard; QTest waits the delay
+// before each one and lets the update tick run meanwhile.
+void TestLegende::typingAcrossATick()
+{
+    QFETCH(QString, start);
+    QFETCH(QPointF, centre);
+    QFETCH(QStringList, keys);
+    QFETCH(int, delay);
+    QFETCH(QPointF, endsAt);
+    QFETCH(QStringList, shown);
+
+    MainWindow window;
+    Kegel *kegel = window.findChild<Kegel *>();
+    QVERIFY(waitUntilIdle(*kegel));
+    activate(window);
+    legende *sidePanel = window.findChild<legende *>();
+    const QString code = start.left(2);
+    const int index = detectorIndex(code);
+    QMetaObject::invokeMethod(kegel, qPrintable(QStringLiteral("npos") + code),
+                              Q_ARG(QRectF, QRectF(centre, QSizeF(30, 30))));
+    QVERIFY(waitUntilIdle(*kegel));
+
+    // As Tab reaches a field: its text is selected.
+    field(sidePanel, start)->setFocus(Qt::TabFocusReason);
+    QVERIFY(field(sidePanel, start)->hasFocus());
+    const QMap<QString, Qt::Key> named{{"{Tab}", Qt::Key_Tab},
+                                       {"{Return}", Qt::Key_Return},
+                                       {"{End}", Qt::Key_End},
+                                       {"{Backspace}", Qt::Key_Backspace}};
+    for (const QString &key : keys) {
+        if (named.contains(key))
+            QTest::keyClick(QApplication::focusWidget(), named.value(key), Qt::NoModifier, delay);
+        else
+            QTest::keyClicks(QApplication::focusWidget(), key, Qt::NoModifier, delay);
+    }
+
+    const detektor *d = kegel->detectors().at(index);
+    QTRY_COMPARE(d->pos(), endsAt);
+    QVERIFY(waitUntilIdle(*kegel));
+    QTest::qWait(100);
+    QCOMPARE(d->pos(), endsAt);
+    QCOMPARE(
+        (QStringList{field(sidePanel, code + "x")->text(), field(sidePanel, code + "y")->text(),
+                     box(sidePanel, code + "s")->currentText()}),
+        shown);
+    QCOMPARE(d->areaSize().width(), shown.last().section('x', 0, 0).toDouble());
+}
+
+// What the user is typing stays while ticks report the detectors; Escape gives back the
+// detector's value, and from then on ticks rewrite the field again.
+void TestLegende::fieldBeingTypedIntoSurvivesTicks()
+{
+    MainWindow window;
+    Kegel *kegel = window.findChild<Kegel *>();
+    QVERIFY(waitUntilIdle(*kegel));
+    activate(window);
+    legende *sidePanel = window.findChild<legende *>();
+    QLineEdit *btx = field(sidePanel, "btx");
+    QLineEdit *bty = field(sidePanel, "bty");
+    detektor *bt = kegel->detectors().at(2);
+
+    btx->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(btx, "12");
+    // As a drag with the mouse does.
+    bt->setPos(140, -30);
+    QVERIFY(waitUntilIdle(*kegel));
+    QCOMPARE(btx->text(), QStringLiteral("12"));
+    QCOMPARE(bty->text(), QStringLiteral("-30"));
+
+    QTest::keyClick(btx, Qt::Key_Escape);
+    QCOMPARE(btx->text(), QStringLiteral("140"));
+    QVERIFY(btx->hasFocus());
+    bt->setPos(130, -30);
+    QVERIFY(waitUntilIdle(*kegel));
+    QCOMPARE(btx->text(), QStringLiteral("130"));
+
+    // A refused text left behind is no edit in progress either.
+    QTest::keyClicks(btx, "0000");
+    QCOMPARE(btx->text(), QStringLiteral("1300000"));
+    QTest::keyClick(btx, Qt::Key_Tab);
+    bt->setPos(125, -30);
+    QVERIFY(waitUntilIdle(*kegel));
+    QCOMPARE(btx->text(), QStringLiteral("125"));
+    QCOMPARE(bt->pos(), QPointF(125, -30));
 }
 
 QTEST_MAIN(TestLegende)
