@@ -122,6 +122,10 @@ void ergebnis::changeEvent(QEvent *e)
     if (e->type() == QEvent::LanguageChange) {
         ui->retranslateUi(this);
         fitToFont();
+    } else if (e->type() == QEvent::StyleChange) {
+        // A style sheet set at run time brings its own fonts and padding; the widgets take them
+        // on after this event.
+        QMetaObject::invokeMethod(this, &ergebnis::fitToFont, Qt::QueuedConnection);
     }
 }
 

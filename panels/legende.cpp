@@ -7,9 +7,13 @@
 #include "panels/textfit.h"
 #include "view/farben.h"
 
+#include <QAction>
 #include <QEvent>
 #include <QGraphicsScene>
+#include <QIcon>
+#include <QLocale>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 
 #include <algorithm>
@@ -60,8 +64,13 @@ legende::legende(QWidget *parent) : QWidget(parent), ui(new Ui::legende)
 
     auto *validator = new LenientDoubleValidator(-1000, 1000, 4, this);
     committer = new FieldCommitter(this);
+    const QIcon warning = QIcon::fromTheme(QStringLiteral("dialog-warning"),
+                                           style()->standardIcon(QStyle::SP_MessageBoxWarning));
     for (QLineEdit *field : fields()) {
         field->setValidator(validator);
+        QAction *cue = field->addAction(warning, QLineEdit::TrailingPosition);
+        cue->setVisible(false);
+        refusalCues.insert(field, cue);
         committer->watch(field);
         connect(field, &QLineEdit::textEdited, this,
                 [this, field] { markRefused(field, isRefused(field)); });
@@ -71,7 +80,7 @@ legende::legende(QWidget *parent) : QWidget(parent), ui(new Ui::legende)
             [this](QLineEdit *field) { sendDetector(detectorOf(field), field); });
     connect(committer, &FieldCommitter::abandoned, this, &legende::restoreShown);
     // Return with a refused text sends nothing; the field says so, even where the text is still
-    // the one the panel showed.
+    // the one the panel showed, and a screen reader tells the reason again.
     connect(committer, &FieldCommitter::rejected, this, [this](QLineEdit *field) {
         if (isRefused(field))
             markRefused(field, true);
@@ -232,17 +241,40 @@ bool legende::isRefused(const QLineEdit *field)
     return !field->text().isEmpty() && !field->hasAcceptableInput();
 }
 
-// Only the text's colour changes, so the field keeps the style's look otherwise.
+// The colour alone does not do: a style sheet may set the fields' colours, and not everybody
+// tells red from black. The sign and the description need no colour.
 void legende::markRefused(QLineEdit *field, bool refused)
 {
+    QAction *cue = refusalCues.value(field);
     if (refused) {
         markedFields.insert(field);
         QPalette colours;
         colours.setColor(QPalette::Text, errorTextColour(palette()));
         field->setPalette(colours);
+        const QString reason = refusalReason(field);
+        cue->setToolTip(reason);
+        cue->setVisible(true);
+        // Qt tells assistive tools of the change, so a screen reader announces it.
+        field->setAccessibleDescription(reason);
     } else if (markedFields.remove(field)) {
         field->setPalette(QPalette());
+        cue->setVisible(false);
+        field->setAccessibleDescription(QString());
     }
+}
+
+QString legende::refusalReason(const QLineEdit *field) const
+{
+    const auto *validator = static_cast<const QDoubleValidator *>(field->validator());
+    const QString range = tr("Erlaubt sind Zahlen von %1 bis %2 mit höchstens %3 Nachkommastellen.")
+                              .arg(numberText(validator->bottom()), numberText(validator->top()))
+                              .arg(validator->decimals());
+    if (!LenientDoubleValidator::isAmbiguous(field->text()))
+        return range;
+    return tr("Mehrdeutig: „%1“ vor drei Ziffern kann Tausender trennen. Tausender ohne "
+              "Trennzeichen schreiben.")
+               .arg(QLocale().groupSeparator())
+           + QLatin1Char(' ') + range;
 }
 
 void legende::on_brs_currentIndexChanged(int)
@@ -309,16 +341,22 @@ void legende::on_atx_editingFinished()
 void legende::changeEvent(QEvent *e)
 {
     QWidget::changeEvent(e);
-    if (e->type() == QEvent::LanguageChange) {
-        ui->retranslateUi(this);
-        nameForScreenReaders();
-        fitToFont();
-    } else if (e->type() == QEvent::PaletteChange) {
-        // A new colour scheme may have turned the fields' background from light to dark.
+    if (e->type() == QEvent::LanguageChange || e->type() == QEvent::PaletteChange) {
+        if (e->type() == QEvent::LanguageChange) {
+            ui->retranslateUi(this);
+            nameForScreenReaders();
+            fitToFont();
+        }
+        // The reason follows the language; a new colour scheme may have turned the fields'
+        // background from light to dark.
         for (QLineEdit *field : fields()) {
             if (markedFields.contains(field))
                 markRefused(field, true);
         }
+    } else if (e->type() == QEvent::StyleChange) {
+        // A style sheet set at run time brings its own fonts and padding; the widgets take them
+        // on after this event.
+        QMetaObject::invokeMethod(this, &legende::fitToFont, Qt::QueuedConnection);
     }
 }
 
@@ -341,8 +379,10 @@ void legende::fitToFont()
 {
     TextFit::forgetSizeHints(ui->scrollAreaWidgetContents);
     const QStringList coordinates{QStringLiteral("-187.346"), QStringLiteral("-1000")};
+    // A refused text shows beside the warning sign.
+    const QStringList refused{QStringLiteral("-1000.5"), QStringLiteral("1,000")};
     for (QLineEdit *field : fields())
-        TextFit::fitLineEdit(field, coordinates, 0, 60);
+        TextFit::fitLineEdit(field, coordinates, 0, 60, refused);
     for (const Detector &d : detectors)
         TextFit::fitComboBox(d.size, 60);
     // The box, too, keeps the width that the German names gave it.

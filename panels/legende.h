@@ -9,6 +9,7 @@
 #include <array>
 
 class FieldCommitter;
+class QAction;
 class QComboBox;
 class QLineEdit;
 
@@ -84,8 +85,12 @@ private:
     double coordinate(const QLineEdit *field) const;
     /// True when the field holds text that it would not send.
     static bool isRefused(const QLineEdit *field);
-    /// Draws the field's text in the error colour, or takes that colour away again.
+    /// Shows that the field's text is refused, and why, or takes the cue away again: the text
+    /// in the error colour, a warning sign in the field whose tool tip gives the reason, and the
+    /// reason as the field's description for screen readers.
     void markRefused(QLineEdit *field, bool refused);
+    /// Why the field's text is refused, in the current language.
+    QString refusalReason(const QLineEdit *field) const;
     /// Gives the detector groups and the swatches the names a screen reader announces.
     void nameForScreenReaders();
     /// The detector that owns the field.
@@ -103,8 +108,10 @@ private:
     std::array<Detector, 4> detectors;
     /// Each field's coordinate as the view last reported it.
     QHash<const QLineEdit *, double> shownCoordinates;
-    /// The fields drawn in the error colour.
+    /// The fields marked as refused.
     QSet<const QLineEdit *> markedFields;
+    /// Each field's warning sign, shown while its text is refused.
+    QHash<const QLineEdit *, QAction *> refusalCues;
     /// Says when an edit of one of the eight fields is finished.
     FieldCommitter *committer;
     /// The panel has sent since the view last reported. The view then has a tick pending and

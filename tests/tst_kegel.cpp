@@ -1,10 +1,13 @@
+#include "catalogue.h"
 #include "idle.h"
 
 #include "view/detektor.h"
 #include "view/kegel.h"
 #include "view/randomsource.h"
 
+#include <QAccessible>
 #include <QLineEdit>
+#include <QTranslator>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -51,6 +54,7 @@ private Q_SLOTS:
     void mouseDrag_data();
     void mouseDrag();
     void focusFrameShowsKeyboardFocus();
+    void describesItsKeys();
 };
 
 void TestKegel::startPlacement()
@@ -410,6 +414,23 @@ void TestKegel::focusFrameShowsKeyboardFocus()
     QTRY_COMPARE(highlighted(), (QPair<int, int>(0, 0)));
     // Drawn on the viewport, not added to the scene.
     QCOMPARE(kegel->scene()->items().size(), 4);
+}
+
+// A screen reader user learns what "+", "-" and the space bar do, in the current language.
+void TestKegel::describesItsKeys()
+{
+    Kegel kegel;
+    const auto description = [&kegel] {
+        return QAccessible::queryAccessibleInterface(&kegel)->text(QAccessible::Description);
+    };
+    QCOMPARE(description(), Catalogue::viewKeysDescription(false));
+
+    QTranslator catalogue;
+    QVERIFY(catalogue.load(QStringLiteral(":/trans_en")));
+    QCoreApplication::installTranslator(&catalogue);
+    QTRY_COMPARE(description(), Catalogue::viewKeysDescription(true));
+    QCoreApplication::removeTranslator(&catalogue);
+    QTRY_COMPARE(description(), Catalogue::viewKeysDescription(false));
 }
 
 QTEST_MAIN(TestKegel)

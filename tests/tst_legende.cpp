@@ -1,17 +1,23 @@
+#include "catalogue.h"
 #include "idle.h"
 #include "signallog.h"
 
 #include "app/mainwindow.h"
 #include "panels/legende.h"
+#include "panels/lenientdoublevalidator.h"
 #include "view/detektor.h"
 #include "view/kegel.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGraphicsView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
+#include <QToolButton>
+#include <QTranslator>
 #include <QtTest>
 
 #include <cmath>
@@ -122,6 +128,10 @@ private Q_SLOTS:
     void markReadsInLightAndDarkSchemes();
     void commaIsADecimalSeparatorInEveryLocale_data();
     void commaIsADecimalSeparatorInEveryLocale();
+    void refusalCueNeedsNoColour_data();
+    void refusalCueNeedsNoColour();
+    void pastedTextIsTakenTrimmed_data();
+    void pastedTextIsTakenTrimmed();
     void typingAcrossATick_data();
     void typingAcrossATick();
     void fieldBeingTypedIntoSurvivesTicks();
@@ -835,8 +845,13 @@ void TestLegende::commaIsADecimalSeparatorInEveryLocale_data()
     QTest::newRow("Hindi, -0,0625") << hindi << "-0,0625" << -0.0625;
     QTest::newRow("German, 1,5") << german << "1,5" << 1.5;
     QTest::newRow("German, 1.5") << german << "1.5" << 1.5;
-    // No group separators: the point is a decimal point here too.
-    QTest::newRow("German, 1.000") << german << "1.000" << 1.0;
+    QTest::newRow("English, 1,25") << english << "1,25" << 1.25;
+    // Four digits after the separator: no group of thousands.
+    QTest::newRow("English, 1,0000") << english << "1,0000" << 1.0;
+    QTest::newRow("German, 1.0000") << german << "1.0000" << 1.0;
+    // Only the locale's own group separator is ambiguous.
+    QTest::newRow("German, 1,000") << german << "1,000" << 1.0;
+    QTest::newRow("English, 1.000") << english << "1.000" << 1.0;
 }
 
 void TestLegende::commaIsADecimalSeparatorInEveryLocale()
@@ -861,6 +876,140 @@ void TestLegende::commaIsADecimalSeparatorInEveryLocale()
     // What the sidePanel shows keeps its point.
     sidePanel.btpos(QRectF(105, value - 15, 30, 30));
     QCOMPARE(bty->text(), QString::number(value));
+}
+
+void TestLegende::refusalCueNeedsNoColour_data()
+{
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("ambiguous");
+    QTest::addColumn<QString>("styleSheet");
+
+    const QLocale c = QLocale::c();
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QLocale german(QLocale::German, QLocale::Germany);
+    // Sets the fields' colours, so that a palette has no say.
+    const QString dark = QStringLiteral(
+        "QWidget { background-color: #2b2b2b; color: #dddddd; }"
+        "QLineEdit { background-color: #1e1e1e; color: #f0f0f0; border: 1px solid #5a5a5a; }");
+    // clang-format off
+    QTest::newRow("5000, English")               << true  << c       << "5000"    << false << QString();
+    QTest::newRow("5000, Deutsch")               << false << c       << "5000"    << false << QString();
+    QTest::newRow("English locale 1,000")        << true  << english << "1,000"   << true  << QString();
+    QTest::newRow("German locale 1.000, Deutsch") << false << german << "1.000"   << true  << QString();
+    QTest::newRow("C locale -12,345, Deutsch")   << false << c       << "-12,345" << true  << QString();
+    QTest::newRow("5000, style sheet")           << true  << c       << "5000"    << false << dark;
+    QTest::newRow("1,000, style sheet, Deutsch") << false << english << "1,000"   << true  << dark;
+    // clang-format on
+}
+
+// A refused text shows a sign in the field whose tool tip says why, and a screen reader reads
+// the reason as the field's description; neither needs colour. (That the change is announced
+// needs a running accessibility bus; offscreen, Qt sends no accessibility events.)
+void TestLegende::refusalCueNeedsNoColour()
+{
+    QFETCH(bool, english);
+    QFETCH(QLocale, locale);
+    QFETCH(QString, typed);
+    QFETCH(bool, ambiguous);
+    QFETCH(QString, styleSheet);
+
+    QLocale::setDefault(locale);
+    QTranslator catalogue;
+    if (english) {
+        QVERIFY(catalogue.load(QStringLiteral(":/trans_en")));
+        QCoreApplication::installTranslator(&catalogue);
+    }
+    qApp->setStyleSheet(styleSheet);
+    const auto restore = qScopeGuard([&catalogue] {
+        QCoreApplication::removeTranslator(&catalogue);
+        qApp->setStyleSheet(QString());
+    });
+
+    legende sidePanel;
+    sidePanel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&sidePanel));
+    sidePanel.btpos(QRectF(105, -15, 30, 30));
+    QLineEdit *btx = field(&sidePanel, "btx");
+    const auto shownCue = [btx]() -> QAction * {
+        for (QAction *action : btx->actions()) {
+            if (action->isVisible())
+                return action;
+        }
+        return nullptr;
+    };
+    const auto describedAs = [btx] {
+        return QAccessible::queryAccessibleInterface(btx)->text(QAccessible::Description);
+    };
+    QVERIFY(!shownCue());
+    QVERIFY(describedAs().isEmpty());
+    const QImage accepted = btx->grab().toImage();
+
+    replaceText(btx, typed);
+    QCOMPARE(btx->text(), typed);
+    const QString reason = Catalogue::refusalReason(ambiguous, locale.groupSeparator(), english);
+    QVERIFY(shownCue());
+    QCOMPARE(shownCue()->toolTip(), reason);
+    QCOMPARE(describedAs(), reason);
+
+    // The sign is drawn: where it sits, the refused field looks otherwise than the accepted one
+    // did, and not as one flat colour.
+    auto *sign = btx->findChild<QToolButton *>();
+    QVERIFY(sign && sign->isVisible() && btx->rect().contains(sign->geometry()));
+    QTRY_VERIFY(btx->grab().toImage().copy(sign->geometry()) != accepted.copy(sign->geometry()));
+    const QImage drawn = btx->grab().toImage().copy(sign->geometry());
+    QSet<QRgb> colours;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x)
+            colours.insert(drawn.pixel(x, y));
+    }
+    QVERIFY2(colours.size() > 3, qPrintable(QString::number(colours.size())));
+
+    // Return changes nothing more; acceptable text takes the cue away.
+    QTest::keyClick(btx, Qt::Key_Return);
+    QCOMPARE(describedAs(), reason);
+    replaceText(btx, QStringLiteral("150"));
+    QVERIFY(!shownCue());
+    QVERIFY(describedAs().isEmpty());
+}
+
+void TestLegende::pastedTextIsTakenTrimmed_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("sent");
+
+    QTest::newRow("blanks around") << "  12 "
+                                   << "12" << true;
+    QTest::newRow("tab and line end") << "\t-7,5\n"
+                                      << "-7,5" << true;
+    QTest::newRow("out of range") << " 1500 "
+                                  << "1500" << false;
+    // A blank inside is no number: nothing is pasted, and Return sends the value shown.
+    QTest::newRow("blank inside") << " 1 2 "
+                                  << "130" << true;
+}
+
+void TestLegende::pastedTextIsTakenTrimmed()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, text);
+    QFETCH(bool, sent);
+
+    legende sidePanel;
+    sidePanel.btpos(QRectF(115, -15, 30, 30));
+    QLineEdit *btx = field(&sidePanel, "btx");
+    QGuiApplication::clipboard()->setText(pasted);
+    SignalLog log(&sidePanel);
+    btx->selectAll();
+    QTest::keyClick(btx, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(btx->text(), text);
+    QCOMPARE(isMarked(btx, &sidePanel), text == QLatin1String("1500"));
+    QTest::keyClick(btx, Qt::Key_Return);
+    QCOMPARE(log.entries.size(), sent ? 1 : 0);
+    if (sent)
+        QCOMPARE(log.entries[0].value.toRectF().x(), LenientDoubleValidator::toDouble(text));
 }
 
 void TestLegende::typingAcrossATick_data()

@@ -50,6 +50,7 @@ Kegel::Kegel(QWidget *parent) : QGraphicsView(parent)
 
     scale(startScale, startScale);
     setMinimumSize(400, 400);
+    describeKeys();
     // Cleared although the first tick is still scheduled: panel input that arrives before it is
     // taken, not dropped. There are no stale fields yet for it to come from.
     ausstehend = false;
@@ -230,8 +231,16 @@ void Kegel::keyPressEvent(QKeyEvent *event)
 void Kegel::changeEvent(QEvent *event)
 {
     QGraphicsView::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
         labelDetectors();
+        describeKeys();
+    }
+}
+
+void Kegel::describeKeys()
+{
+    setAccessibleDescription(tr("Mit + und - wird der Ausschnitt vergrößert und verkleinert, mit "
+                                "der Leertaste werden die Detektoren zufällig gesetzt."));
 }
 
 void Kegel::labelDetectors()

@@ -79,6 +79,8 @@ protected:
 private:
     void applyPanelInput(detektor *d, const QRectF &centredArea);
     void labelDetectors();
+    /// Tells screen reader users what the keys do in the view.
+    void describeKeys();
     void scheduleTick();
     /// The strip along the viewport's edges where the focus frame is drawn.
     QRegion focusFrame() const;
