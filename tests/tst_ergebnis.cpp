@@ -38,6 +38,8 @@ private Q_SLOTS:
     void errorTextReplacesTheLastOne();
     void errorRunEmptiesJointAndKOnly();
     void agreeingPairsInTheFirstColumn();
+    void unchangedTextKeepsTheSelection_data();
+    void unchangedTextKeepsTheSelection();
 };
 
 void TestErgebnis::startsEmptyAndReadOnly()
@@ -173,6 +175,48 @@ void TestErgebnis::agreeingPairsInTheFirstColumn()
         QCOMPARE(label->text(), QString::fromLatin1(text));
         QCOMPARE(label->buddy(), cell(row, column + 1));
     }
+}
+
+void TestErgebnis::unchangedTextKeepsTheSelection_data()
+{
+    QTest::addColumn<QByteArray>("slot");
+    QTest::addColumn<QString>("boxName");
+
+    const char *const slotNames[] = {"uat", "uar", "uatar", "ubt", "ubr",    "ubtbr",
+                                     "nn",  "ne",  "en",    "ee",  "kfaktor"};
+    for (int i = 0; i < 11; ++i)
+        QTest::newRow(slotNames[i]) << QByteArray(slotNames[i]) << valueBoxNames().at(i);
+    QTest::newRow("fehler") << QByteArray("fehler") << "fehler";
+}
+
+// Every tick sends every text again. A box whose text stays keeps what the user selected in it
+// to copy; a new text replaces it.
+void TestErgebnis::unchangedTextKeepsTheSelection()
+{
+    QFETCH(QByteArray, slot);
+    QFETCH(QString, boxName);
+
+    ergebnis resultsPanel;
+    const QString first = QStringLiteral("12.50%"), second = QStringLiteral("-3.25%");
+    send(resultsPanel, slot, first);
+    QLineEdit *line = valueBox(resultsPanel, boxName);
+    QPlainTextEdit *plain = line ? nullptr : errorBox(resultsPanel);
+    const auto selected = [&] {
+        return line ? line->selectedText() : plain->textCursor().selectedText();
+    };
+    const auto text = [&] { return line ? line->text() : plain->toPlainText(); };
+    if (line)
+        line->setSelection(1, 3);
+    else
+        QTest::keyClick(plain, Qt::Key_A, Qt::ControlModifier);
+    const QString selection = selected();
+    QVERIFY(!selection.isEmpty());
+
+    send(resultsPanel, slot, first);
+    QCOMPARE(selected(), selection);
+    send(resultsPanel, slot, second);
+    QCOMPARE(text(), second);
+    QVERIFY(selected().isEmpty());
 }
 
 QTEST_MAIN(TestErgebnis)
