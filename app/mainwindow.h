@@ -20,6 +20,7 @@ public:
 
 protected:
     void changeEvent(QEvent *e) override;
+    void showEvent(QShowEvent *e) override;
 
 private Q_SLOTS:
     void deutsch();
@@ -29,6 +30,8 @@ private Q_SLOTS:
 private:
     /// Sets the window's texts, and the names that follow them, in the current language.
     void retranslate();
+    /// Lets the window's minimum give way to a screen that is smaller, the content scrolling.
+    void fitToScreen();
 
     Ui::MainWindow *ui;
     QTranslator *translator;

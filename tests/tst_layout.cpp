@@ -156,7 +156,9 @@ void TestLayout::threeWidgetsTileTheCentralArea()
     Kegel *kegel = window.findChild<Kegel *>();
     legende *sidePanel = window.findChild<legende *>();
     ergebnis *resultsPanel = window.findChild<ergebnis *>();
-    QWidget *centralArea = window.centralWidget();
+    // The form's central widget; where the screen is too small it scrolls inside the window's.
+    auto *centralArea = window.findChild<QWidget *>(QStringLiteral("centralwidget"));
+    QVERIFY(centralArea);
     QCOMPARE(kegel->parentWidget(), centralArea);
     QCOMPARE(sidePanel->parentWidget(), centralArea);
     QCOMPARE(resultsPanel->parentWidget(), centralArea);
