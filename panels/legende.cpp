@@ -5,7 +5,7 @@
 #include "panels/fieldcommitter.h"
 #include "panels/lenientdoublevalidator.h"
 #include "panels/textfit.h"
-#include "view/farben.h"
+#include "view/detectorcolours.h"
 
 #include <QAction>
 #include <QEvent>

@@ -63,7 +63,8 @@ void TestDetektor::rangeRule()
     QVERIFY(waitUntilIdle(kegel));
 
     QCOMPARE(d->pos(), endsAt);
-    QCOMPARE(d->target(), endsAt);
+    // The correction is applied: nothing is left pending.
+    QVERIFY(!d->uebernehmen());
     // Only the detector's own text: the tick's computation may add a message of its own.
     const QStringList texts = [&] {
         QStringList list;

@@ -1,3 +1,5 @@
+#include "window.h"
+
 #include "panels/fieldcommitter.h"
 
 #include <QApplication>
@@ -21,13 +23,6 @@ private:
     QLineEdit *field = nullptr;
     QLineEdit *other = nullptr;
     FieldCommitter *committer = nullptr;
-
-    void replaceText(const QString &text)
-    {
-        field->selectAll();
-        QTest::keyClick(field, Qt::Key_Backspace);
-        QTest::keyClicks(field, text);
-    }
 
 private Q_SLOTS:
     void init();
@@ -99,7 +94,7 @@ void TestFieldCommitter::endsOfAnEdit()
     connect(committer, &FieldCommitter::committed, &context, [&](QLineEdit *f) { committed << f; });
     connect(committer, &FieldCommitter::rejected, &context, [&](QLineEdit *f) { rejected << f; });
     if (!typed.isEmpty())
-        replaceText(typed);
+        replaceText(field, typed);
     if (withReturn)
         QTest::keyClick(field, Qt::Key_Return);
     if (leave) {
@@ -142,7 +137,7 @@ void TestFieldCommitter::editInProgress()
     if (typed.startsWith(u'='))
         field->setText(typed.mid(1));
     else if (!typed.isEmpty())
-        replaceText(typed);
+        replaceText(field, typed);
     if (key)
         QTest::keyClick(field, Qt::Key(key));
     QCOMPARE(committer->isBeingEdited(field), inProgress);
@@ -153,7 +148,7 @@ void TestFieldCommitter::editInProgress()
 void TestFieldCommitter::ownContextMenuEndsNothing()
 {
     QSignalSpy committed(committer, &FieldCommitter::committed);
-    replaceText(QStringLiteral("12"));
+    replaceText(field, QStringLiteral("12"));
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
                             field->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(field, &event);

@@ -1,5 +1,6 @@
 #include "catalogue.h"
 #include "idle.h"
+#include "window.h"
 
 #include "view/detektor.h"
 #include "view/kegel.h"
@@ -7,10 +8,10 @@
 
 #include <QAccessible>
 #include <QLineEdit>
-#include <QTranslator>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTranslator>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <QtTest>
@@ -29,13 +30,6 @@ private:
         for (const detektor *d : kegel.detectors())
             list << d->pos();
         return list;
-    }
-    static void sendWheel(Kegel &kegel, int delta)
-    {
-        const QPointF centre = kegel.viewport()->rect().center();
-        QWheelEvent event(centre, kegel.viewport()->mapToGlobal(centre), QPoint(), QPoint(0, delta),
-                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(kegel.viewport(), &event);
     }
 
 private Q_SLOTS:
@@ -70,7 +64,7 @@ void TestKegel::startPlacement()
         const QPointF end(i < 2 ? -200 : 200, 0);
         QVERIFY(qAbs(d[i]->pos().x() - end.x()) < 1);
         QVERIFY(qAbs(d[i]->pos().y()) < 1);
-        QCOMPARE(d[i]->areaSize(), QSizeF(30, 30));
+        QCOMPARE(d[i]->boundingRect().size(), QSizeF(30, 30));
     }
     QTRY_COMPARE(posat.count(), 1);
     QCOMPARE(posbr.count(), 1);
@@ -167,9 +161,9 @@ void TestKegel::panelInputWhilePendingIsDropped()
     kegel.nposat(QRectF(-100, 20, 40, 40));
     kegel.nposbr(QRectF(100, 20, 20, 20));
     QCOMPARE(at->pos(), before);
-    QCOMPARE(at->areaSize(), QSizeF(30, 30));
+    QCOMPARE(at->boundingRect().size(), QSizeF(30, 30));
     QCOMPARE(br->pos(), QPointF(190, 5));
-    QCOMPARE(br->areaSize(), QSizeF(30, 30));
+    QCOMPARE(br->boundingRect().size(), QSizeF(30, 30));
 }
 
 void TestKegel::panelInputMovesAndResizes_data()
@@ -198,7 +192,7 @@ void TestKegel::panelInputMovesAndResizes()
     detektor *d = kegel.detectors().at(index);
     if (input.isNull()) {
         // The panel sending what the detector already has still schedules a tick.
-        input = QRectF(d->pos(), d->areaSize());
+        input = QRectF(d->pos(), d->boundingRect().size());
         reported = d->sceneBoundingRect();
     }
     QList<std::shared_ptr<QSignalSpy>> spies;
@@ -266,7 +260,7 @@ void TestKegel::largerSizeOnTheSameCentreIsPushedBack()
     QVERIFY(waitUntilIdle(kegel));
 
     QCOMPARE(d->pos(), endsAt);
-    QCOMPARE(d->areaSize(), QSizeF(side, side));
+    QCOMPARE(d->boundingRect().size(), QSizeF(side, side));
     bool sawMessage = false;
     for (const auto &args : fehler)
         sawMessage |= args.at(0).toString().contains(QStringLiteral("außerhalb"));

@@ -1,6 +1,7 @@
 #include "catalogue.h"
 #include "idle.h"
 #include "signallog.h"
+#include "window.h"
 
 #include "app/mainwindow.h"
 #include "panels/legende.h"
@@ -42,13 +43,6 @@ int detectorIndex(const QString &code)
 double shownValue(const QLineEdit *field)
 {
     return field->text().toDouble();
-}
-
-void replaceText(QLineEdit *field, const QString &text)
-{
-    field->selectAll();
-    QTest::keyClick(field, Qt::Key_Backspace);
-    QTest::keyClicks(field, text);
 }
 
 // The sidePanel's own text colour is what an unmarked field shows.
@@ -177,6 +171,7 @@ void TestLegende::numberText()
 
 void TestLegende::nothingSentBeforeFirstTick()
 {
+    // Before the first tick: not the fixture, which waits for it.
     MainWindow window;
     Kegel *kegel = window.findChild<Kegel *>();
     legende *sidePanel = window.findChild<legende *>();
@@ -198,7 +193,7 @@ void TestLegende::nothingSentBeforeFirstTick()
     QVERIFY(sent.entries.isEmpty());
     QVERIFY2(kegel->tickScheduled(), "the first tick ran too early for this test");
 
-    QVERIFY(waitUntilIdle(*window.findChild<Kegel *>()));
+    QVERIFY(waitUntilIdle(*kegel));
     const QList<detektor *> detectors = kegel->detectors();
     const QStringList codes{"at", "ar", "bt", "br"};
     for (int i = 0; i < 4; ++i) {
@@ -227,9 +222,9 @@ void TestLegende::typedCentreMakesTheRoundTrip()
     QFETCH(QString, typedText);
 
     QLocale::setDefault(locale);
-    MainWindow window;
-    QVERIFY(waitUntilIdle(*window.findChild<Kegel *>()));
-    legende *sidePanel = window.findChild<legende *>();
+    Window window;
+    QVERIFY(window.idle);
+    legende *sidePanel = window.sidePanel;
     QLineEdit *atx = field(sidePanel, "atx");
     QLineEdit *aty = field(sidePanel, "aty");
     const double y = shownValue(aty);
@@ -242,10 +237,10 @@ void TestLegende::typedCentreMakesTheRoundTrip()
     QCOMPARE(sent.entries[0].name, QStringLiteral("atnpos"));
     QCOMPARE(sent.entries[0].value.toRectF(), QRectF(-150.25, y, 30, 30));
 
-    QVERIFY(waitUntilIdle(*window.findChild<Kegel *>()));
+    QVERIFY(waitUntilIdle(*window.kegel));
     QCOMPARE(atx->text(), QStringLiteral("-150.25"));
     QCOMPARE(aty->text(), QString::number(y));
-    QCOMPARE(window.findChild<Kegel *>()->detectors().at(0)->pos(), QPointF(-150.25, y));
+    QCOMPARE(window.kegel->detectors().at(0)->pos(), QPointF(-150.25, y));
     QCOMPARE(sent.entries.size(), 1);
 }
 
@@ -268,10 +263,10 @@ void TestLegende::unacceptableInputSendsNothing()
     QFETCH(QString, text);
     QFETCH(bool, byKeys);
 
-    MainWindow window;
-    QVERIFY(waitUntilIdle(*window.findChild<Kegel *>()));
-    activate(window);
-    legende *sidePanel = window.findChild<legende *>();
+    Window window;
+    QVERIFY(window.idle);
+    activate(window.main);
+    legende *sidePanel = window.sidePanel;
     QLineEdit *btx = field(sidePanel, "btx");
     btx->setFocus();
     QVERIFY(btx->hasFocus());
@@ -288,7 +283,7 @@ void TestLegende::unacceptableInputSendsNothing()
     QVERIFY(!btx->hasFocus());
     QVERIFY(sent.entries.isEmpty());
     QCOMPARE(btx->text(), text);
-    QVERIFY(!window.findChild<Kegel *>()->tickScheduled());
+    QVERIFY(!window.kegel->tickScheduled());
 }
 
 void TestLegende::fifthDecimalCannotBeTyped_data()
@@ -346,10 +341,10 @@ void TestLegende::leavingAFieldSendsOnce()
     QFETCH(int, rounds);
     QFETCH(int, sends);
 
-    MainWindow window;
-    QVERIFY(waitUntilIdle(*window.findChild<Kegel *>()));
-    activate(window);
-    legende *sidePanel = window.findChild<legende *>();
+    Window window;
+    QVERIFY(window.idle);
+    activate(window.main);
+    legende *sidePanel = window.sidePanel;
     const QString code = name.left(2);
     QLineEdit *x = field(sidePanel, code + "x");
     QLineEdit *y = field(sidePanel, code + "y");
@@ -365,9 +360,8 @@ void TestLegende::leavingAFieldSendsOnce()
             QTest::keyClick(f, Qt::Key_Return);
         if (byClick) {
             // Into a corner of the cone view, far from the detectors.
-            QTest::mouseClick(window.findChild<Kegel *>()->viewport(), Qt::LeftButton, {},
-                              QPoint(3, 3));
-            QVERIFY(window.findChild<Kegel *>()->hasFocus());
+            QTest::mouseClick(window.kegel->viewport(), Qt::LeftButton, {}, QPoint(3, 3));
+            QVERIFY(window.kegel->hasFocus());
         } else {
             QTest::keyClick(f, Qt::Key_Tab);
         }
@@ -383,9 +377,9 @@ void TestLegende::leavingAFieldSendsOnce()
 
 void TestLegende::sizeChoiceSendsCentreAndSize()
 {
-    MainWindow window;
-    QVERIFY(waitUntilIdle(*window.findChild<Kegel *>()));
-    legende *sidePanel = window.findChild<legende *>();
+    Window window;
+    QVERIFY(window.idle);
+    legende *sidePanel = window.sidePanel;
     QLineEdit *brx = field(sidePanel, "brx");
     QLineEdit *bry = field(sidePanel, "bry");
     const QPointF centre(shownValue(brx), shownValue(bry));
@@ -396,9 +390,9 @@ void TestLegende::sizeChoiceSendsCentreAndSize()
     QCOMPARE(sent.entries[0].name, QStringLiteral("brnpos"));
     QCOMPARE(sent.entries[0].value.toRectF(), QRectF(centre, QSizeF(40, 40)));
 
-    QVERIFY(waitUntilIdle(*window.findChild<Kegel *>()));
-    const detektor *br = window.findChild<Kegel *>()->detectors().at(3);
-    QCOMPARE(br->areaSize(), QSizeF(40, 40));
+    QVERIFY(waitUntilIdle(*window.kegel));
+    const detektor *br = window.kegel->detectors().at(3);
+    QCOMPARE(br->boundingRect().size(), QSizeF(40, 40));
     QCOMPARE(br->pos(), centre);
     QCOMPARE(box(sidePanel, "brs")->currentText(), QStringLiteral("40x40"));
     QCOMPARE(brx->text(), QString::number(centre.x()));
@@ -407,9 +401,9 @@ void TestLegende::sizeChoiceSendsCentreAndSize()
 
 void TestLegende::emptyFieldSendsZero()
 {
-    MainWindow window;
-    QVERIFY(waitUntilIdle(*window.findChild<Kegel *>()));
-    legende *sidePanel = window.findChild<legende *>();
+    Window window;
+    QVERIFY(window.idle);
+    legende *sidePanel = window.sidePanel;
     const double y = shownValue(field(sidePanel, "aty"));
 
     SignalLog sent(sidePanel);
@@ -469,12 +463,12 @@ void TestLegende::centreAcrossTheLineIsPushedBack()
     QFETCH(QString, typedText);
     QFETCH(QString, corrected);
 
-    MainWindow window;
-    QVERIFY(waitUntilIdle(*window.findChild<Kegel *>()));
-    legende *sidePanel = window.findChild<legende *>();
+    Window window;
+    QVERIFY(window.idle);
+    legende *sidePanel = window.sidePanel;
     QLineEdit *f = field(sidePanel, name);
-    const detektor *d = window.findChild<Kegel *>()->detectors().at(detectorIndex(name.left(2)));
-    auto *fehler = window.findChild<QPlainTextEdit *>(QStringLiteral("fehler"));
+    const detektor *d = window.kegel->detectors().at(detectorIndex(name.left(2)));
+    auto *fehler = window.main.findChild<QPlainTextEdit *>(QStringLiteral("fehler"));
     QVERIFY(fehler);
 
     replaceText(f, typedText);
@@ -484,29 +478,29 @@ void TestLegende::centreAcrossTheLineIsPushedBack()
     QCOMPARE(fehler->toPlainText(),
              QObject::tr("%1 außerhalb des erlaubten Bereiches").arg(d->toolTip()));
 
-    QVERIFY(waitUntilIdle(*window.findChild<Kegel *>()));
+    QVERIFY(waitUntilIdle(*window.kegel));
     QCOMPARE(f->text(), corrected);
     QCOMPARE(QString::number(d->pos().x()), corrected);
 }
 
 void TestLegende::reportsAreNotSentBack()
 {
-    MainWindow window;
-    QVERIFY(waitUntilIdle(*window.findChild<Kegel *>()));
-    Kegel *kegel = window.findChild<Kegel *>();
-    legende *sidePanel = window.findChild<legende *>();
+    Window window;
+    QVERIFY(window.idle);
+    Kegel *kegel = window.kegel;
+    legende *sidePanel = window.sidePanel;
     SignalLog sent(sidePanel);
 
     // A new size from elsewhere changes the box's entry; the guard keeps it from going back.
     kegel->nposat(QRectF(-100, 20, 40, 40));
-    QVERIFY(waitUntilIdle(*window.findChild<Kegel *>()));
+    QVERIFY(waitUntilIdle(*window.kegel));
     QCOMPARE(field(sidePanel, "atx")->text(), QStringLiteral("-100"));
     QCOMPARE(field(sidePanel, "aty")->text(), QStringLiteral("20"));
     QCOMPARE(box(sidePanel, "ats")->currentText(), QStringLiteral("40x40"));
 
     // As a mouse drag does.
     kegel->detectors().at(2)->setPos(123.5, -45.25);
-    QVERIFY(waitUntilIdle(*window.findChild<Kegel *>()));
+    QVERIFY(waitUntilIdle(*window.kegel));
     QCOMPARE(field(sidePanel, "btx")->text(), QStringLiteral("123.5"));
     QCOMPARE(field(sidePanel, "bty")->text(), QStringLiteral("-45.25"));
     QVERIFY(sent.entries.isEmpty());
@@ -609,13 +603,13 @@ void TestLegende::tickKeepsWhatTabSelected()
     QFETCH(QRectF, sent);
     QFETCH(QStringList, shown);
 
-    MainWindow window;
-    QVERIFY(waitUntilIdle(*window.findChild<Kegel *>()));
-    activate(window);
-    Kegel *kegel = window.findChild<Kegel *>();
-    legende *sidePanel = window.findChild<legende *>();
+    Window window;
+    QVERIFY(window.idle);
+    activate(window.main);
+    Kegel *kegel = window.kegel;
+    legende *sidePanel = window.sidePanel;
     kegel->nposat(QRectF(-120, 33, 30, 30));
-    QVERIFY(waitUntilIdle(*window.findChild<Kegel *>()));
+    QVERIFY(waitUntilIdle(*window.kegel));
 
     QLineEdit *f = field(sidePanel, start);
     QTest::mouseClick(f, Qt::LeftButton);
@@ -633,7 +627,7 @@ void TestLegende::tickKeepsWhatTabSelected()
     // Leaving the field sent its detector, so a tick follows.
     QCOMPARE(log.entries.size(), 1);
     QVERIFY(kegel->tickScheduled());
-    QVERIFY(waitUntilIdle(*window.findChild<Kegel *>()));
+    QVERIFY(waitUntilIdle(*window.kegel));
     QCOMPARE(f->text(), afterTick);
 
     QTest::keyClicks(next, typed);
@@ -643,7 +637,7 @@ void TestLegende::tickKeepsWhatTabSelected()
     QCOMPARE(log.entries.size(), 2);
     QCOMPARE(log.entries.last().value.toRectF(), sent);
 
-    QVERIFY(waitUntilIdle(*window.findChild<Kegel *>()));
+    QVERIFY(waitUntilIdle(*window.kegel));
     QCOMPARE((QStringList{field(sidePanel, "atx")->text(), field(sidePanel, "aty")->text(),
                           box(sidePanel, "ats")->currentText()}),
              shown);
@@ -690,12 +684,12 @@ void TestLegende::refusedTextIsNotSentByItsNeighbour()
     QFETCH(QString, neighbourText);
     QFETCH(QRectF, sent);
 
-    MainWindow window;
-    QVERIFY(waitUntilIdle(*window.findChild<Kegel *>()));
-    Kegel *kegel = window.findChild<Kegel *>();
-    legende *sidePanel = window.findChild<legende *>();
+    Window window;
+    QVERIFY(window.idle);
+    Kegel *kegel = window.kegel;
+    legende *sidePanel = window.sidePanel;
     kegel->nposbt(QRectF(120, 1.234567, 30, 30));
-    QVERIFY(waitUntilIdle(*window.findChild<Kegel *>()));
+    QVERIFY(waitUntilIdle(*window.kegel));
     QCOMPARE(field(sidePanel, "bty")->text(), QStringLiteral("1.23457"));
 
     QLineEdit *f = field(sidePanel, name);
@@ -717,7 +711,7 @@ void TestLegende::refusedTextIsNotSentByItsNeighbour()
     QCOMPARE(log.entries[0].value.toRectF(), sent);
 
     // The report replaces the refused text with where the detector is.
-    QVERIFY(waitUntilIdle(*window.findChild<Kegel *>()));
+    QVERIFY(waitUntilIdle(*window.kegel));
     const detektor *bt = kegel->detectors().at(2);
     QCOMPARE(bt->pos(), sent.topLeft());
     QCOMPARE(field(sidePanel, "btx")->text(), QString::number(sent.x()));
@@ -1077,11 +1071,11 @@ void TestLegende::typingAcrossATick()
     QFETCH(QPointF, endsAt);
     QFETCH(QStringList, shown);
 
-    MainWindow window;
-    Kegel *kegel = window.findChild<Kegel *>();
-    QVERIFY(waitUntilIdle(*kegel));
-    activate(window);
-    legende *sidePanel = window.findChild<legende *>();
+    Window window;
+    QVERIFY(window.idle);
+    Kegel *kegel = window.kegel;
+    activate(window.main);
+    legende *sidePanel = window.sidePanel;
     const QString code = start.left(2);
     const int index = detectorIndex(code);
     QMetaObject::invokeMethod(kegel, qPrintable(QStringLiteral("npos") + code),
@@ -1111,18 +1105,18 @@ void TestLegende::typingAcrossATick()
         (QStringList{field(sidePanel, code + "x")->text(), field(sidePanel, code + "y")->text(),
                      box(sidePanel, code + "s")->currentText()}),
         shown);
-    QCOMPARE(d->areaSize().width(), shown.last().section('x', 0, 0).toDouble());
+    QCOMPARE(d->boundingRect().size().width(), shown.last().section('x', 0, 0).toDouble());
 }
 
 // What the user is typing stays while ticks report the detectors; Escape gives back the
 // detector's value, and from then on ticks rewrite the field again.
 void TestLegende::fieldBeingTypedIntoSurvivesTicks()
 {
-    MainWindow window;
-    Kegel *kegel = window.findChild<Kegel *>();
-    QVERIFY(waitUntilIdle(*kegel));
-    activate(window);
-    legende *sidePanel = window.findChild<legende *>();
+    Window window;
+    QVERIFY(window.idle);
+    Kegel *kegel = window.kegel;
+    activate(window.main);
+    legende *sidePanel = window.sidePanel;
     QLineEdit *btx = field(sidePanel, "btx");
     QLineEdit *bty = field(sidePanel, "bty");
     detektor *bt = kegel->detectors().at(2);

@@ -1,7 +1,7 @@
 #include "view/kegel.h"
 
 #include "view/detektor.h"
-#include "view/farben.h"
+#include "view/detectorcolours.h"
 #include "view/randomsource.h"
 
 #include <QEvent>
