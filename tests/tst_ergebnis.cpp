@@ -1,4 +1,9 @@
+#include "catalogue.h"
+#include "placementcase.h"
+#include "window.h"
+
 #include "panels/ergebnis.h"
+#include "view/detektor.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -36,6 +41,7 @@ private Q_SLOTS:
     void slotWritesItsOwnBoxUnchanged_data();
     void slotWritesItsOwnBoxUnchanged();
     void errorTextReplacesTheLastOne();
+    void errorRunEmptiesJointAndKOnly_data();
     void errorRunEmptiesJointAndKOnly();
     void agreeingPairsInTheFirstColumn();
     void unchangedTextKeepsTheSelection_data();
@@ -126,32 +132,47 @@ void TestErgebnis::errorTextReplacesTheLastOne()
     QVERIFY(errorBox(resultsPanel)->toPlainText().isEmpty());
 }
 
-// The order in which a failed computation sends its texts.
+// A placement that passes, then one that fails a check: the strip keeps the new overlap shares,
+// empties the joint probabilities and the K-factor, and shows the message. Driven through the
+// real view, so the order of the texts is the computation's own.
+void TestErgebnis::errorRunEmptiesJointAndKOnly_data()
+{
+    QTest::addColumn<int>("failing");
+    const QList<PlacementCase> cases = placementCases();
+    for (int i = 0; i < cases.size(); ++i) {
+        if (cases[i].verdict != KFactorCalculation::Verdict::Ok)
+            QTest::newRow(cases[i].name) << i;
+    }
+}
+
 void TestErgebnis::errorRunEmptiesJointAndKOnly()
 {
-    ergebnis resultsPanel;
-    const QStringList parts{"40.00%", "40.00%", "20.00%", "40.00%", "40.00%", "20.00%"};
-    const char *partSlots[] = {"uat", "uar", "uatar", "ubt", "ubr", "ubtbr"};
-    const char *shared[] = {"nn", "ne", "en", "ee", "kfaktor"};
+    QFETCH(int, failing);
+    const PlacementCase passing = placementCases().at(2);
+    const PlacementCase failed = placementCases().at(failing);
 
-    for (const char *slot : shared)
-        send(resultsPanel, slot, QStringLiteral("45.00%"));
+    Window window;
+    QVERIFY(window.idle);
+    const auto place = [&window](const PlacementCase &c) {
+        const QList<detektor *> d = window.kegel->detectors();
+        for (int i = 0; i < 4; ++i) {
+            d[i]->setGroesse(c.side, c.side);
+            d[i]->setPos(c.centre[i]);
+        }
+        return waitUntilIdle(*window.kegel);
+    };
+    QVERIFY(place(passing));
+    QCOMPARE(valueBox(*window.resultsPanel, "k")->text(), passing.k);
 
-    resultsPanel.fehler(QString());
-    for (int i = 0; i < 6; ++i)
-        send(resultsPanel, partSlots[i], parts[i]);
-    resultsPanel.fehler(
-        QStringLiteral("Skalierunsfaktor bei Bob außerhalb des zulässigen Bereiches"));
-    for (const char *slot : shared)
-        send(resultsPanel, slot, QString());
-
+    QVERIFY(place(failed));
     const QStringList partBoxes{"at", "ar", "atar", "bt", "br", "btbr"};
     for (int i = 0; i < 6; ++i)
-        QCOMPARE(valueBox(resultsPanel, partBoxes[i])->text(), parts[i]);
+        QCOMPARE(valueBox(*window.resultsPanel, partBoxes[i])->text(), failed.shares[i]);
     for (const QString &name : QStringList{"nn", "ne", "en", "ee", "k"})
-        QVERIFY2(valueBox(resultsPanel, name)->text().isEmpty(), qPrintable(name));
-    QCOMPARE(errorBox(resultsPanel)->toPlainText(),
-             QStringLiteral("Skalierunsfaktor bei Bob außerhalb des zulässigen Bereiches"));
+        QVERIFY2(valueBox(*window.resultsPanel, name)->text().isEmpty(), qPrintable(name));
+    // The window runs in English.
+    QCOMPARE(errorBox(*window.resultsPanel)->toPlainText(),
+             Catalogue::checkMessage(failed.verdict, true));
 }
 
 void TestErgebnis::agreeingPairsInTheFirstColumn()

@@ -2,6 +2,7 @@
 #include "idle.h"
 #include "window.h"
 
+#include "core/detectorarea.h"
 #include "view/detektor.h"
 #include "view/kegel.h"
 #include "view/randomsource.h"
@@ -17,6 +18,17 @@
 #include <QtTest>
 
 #include <memory>
+
+namespace {
+// How often the text was sent, whole.
+int countOf(const QSignalSpy &spy, const QString &text)
+{
+    int n = 0;
+    for (const auto &args : spy)
+        n += args.at(0).toString() == text;
+    return n;
+}
+} // namespace
 
 class TestKegel : public QObject
 {
@@ -171,13 +183,9 @@ void TestKegel::panelInputMovesAndResizes_data()
     QTest::addColumn<int>("index");
     QTest::addColumn<QRectF>("input");
     QTest::addColumn<QRectF>("reported");
-    QTest::addColumn<bool>("outOfRange");
 
-    QTest::newRow("at resized") << 0 << QRectF(-100, 20, 40, 40) << QRectF(-120, 0, 40, 40)
-                                << false;
-    QTest::newRow("bt across the line")
-        << 2 << QRectF(5, 0, 30, 30) << QRectF(0.1, -15, 30, 30) << true;
-    QTest::newRow("ar unchanged") << 1 << QRectF() << QRectF() << false;
+    QTest::newRow("at resized") << 0 << QRectF(-100, 20, 40, 40) << QRectF(-120, 0, 40, 40);
+    QTest::newRow("ar unchanged") << 1 << QRectF() << QRectF();
 }
 
 void TestKegel::panelInputMovesAndResizes()
@@ -185,7 +193,6 @@ void TestKegel::panelInputMovesAndResizes()
     QFETCH(int, index);
     QFETCH(QRectF, input);
     QFETCH(QRectF, reported);
-    QFETCH(bool, outOfRange);
 
     Kegel kegel;
     QVERIFY(waitUntilIdle(kegel));
@@ -215,10 +222,7 @@ void TestKegel::panelInputMovesAndResizes()
                             .arg(got.y())
                             .arg(got.width())
                             .arg(got.height())));
-    bool sawMessage = false;
-    for (const auto &args : fehler)
-        sawMessage |= args.at(0).toString().contains(QStringLiteral("außerhalb"));
-    QCOMPARE(sawMessage, outOfRange);
+    QCOMPARE(countOf(fehler, Catalogue::outOfRangeMessage(index, false)), 0);
 }
 
 void TestKegel::largerSizeOnTheSameCentreIsPushedBack_data()
@@ -229,9 +233,10 @@ void TestKegel::largerSizeOnTheSameCentreIsPushedBack_data()
     QTest::addColumn<QPointF>("endsAt");
     QTest::addColumn<bool>("outOfRange");
 
+    // Where it ends is the side rule's (tst_detektor); that it applies to a grown size is this
+    // test's.
     QTest::newRow("Alice grows across")
-        << 0 << QPointF(-16, 4) << 40.0 << QPointF(-20.1, 4) << true;
-    QTest::newRow("Bob grows across") << 3 << QPointF(16, -8) << 35.0 << QPointF(17.6, -8) << true;
+        << 0 << QPointF(-16, 4) << 40.0 << QPointF(centreXPutBack(Half::Alice, 40), 4) << true;
     QTest::newRow("Alice grows up to the line")
         << 1 << QPointF(-20, 0) << 40.0 << QPointF(-20, 0) << false;
     QTest::newRow("Bob shrinks") << 2 << QPointF(15.1, 0) << 20.0 << QPointF(15.1, 0) << false;
@@ -261,10 +266,7 @@ void TestKegel::largerSizeOnTheSameCentreIsPushedBack()
 
     QCOMPARE(d->pos(), endsAt);
     QCOMPARE(d->boundingRect().size(), QSizeF(side, side));
-    bool sawMessage = false;
-    for (const auto &args : fehler)
-        sawMessage |= args.at(0).toString().contains(QStringLiteral("außerhalb"));
-    QCOMPARE(sawMessage, outOfRange);
+    QCOMPARE(countOf(fehler, Catalogue::outOfRangeMessage(index, false)), outOfRange ? 1 : 0);
 }
 
 void TestKegel::zoomLimits_data()
@@ -315,8 +317,8 @@ void TestKegel::mouseDrag_data()
     QTest::addColumn<QPointF>("endsAt");
 
     QTest::newRow("within Alice's half") << 0 << QPointF(-120, 40) << QPointF(-120, 40);
-    QTest::newRow("Alice across the line") << 1 << QPointF(60, -30) << QPointF(-15.1, -30);
-    QTest::newRow("Bob across the line") << 3 << QPointF(-150, 10) << QPointF(15.1, 10);
+    QTest::newRow("Alice across the line")
+        << 1 << QPointF(60, -30) << QPointF(centreXPutBack(Half::Alice, 30), -30);
 }
 
 void TestKegel::mouseDrag()

@@ -4,6 +4,7 @@
 #include "window.h"
 
 #include "app/mainwindow.h"
+#include "core/detectorarea.h"
 #include "panels/legende.h"
 #include "panels/lenientdoublevalidator.h"
 #include "view/detektor.h"
@@ -39,13 +40,13 @@ int detectorIndex(const QString &code)
     return QStringList{"at", "ar", "bt", "br"}.indexOf(code);
 }
 
-// What the sidePanel reads from a field that shows the sidePanel's own number text.
+// What the panel reads from a field that shows the panel's own number text.
 double shownValue(const QLineEdit *field)
 {
     return field->text().toDouble();
 }
 
-// The sidePanel's own text colour is what an unmarked field shows.
+// The panel's own text colour is what an unmarked field shows.
 bool isMarked(const QLineEdit *field, const QWidget *sidePanel)
 {
     return field->palette().color(QPalette::Text) != sidePanel->palette().color(QPalette::Text);
@@ -105,7 +106,6 @@ private Q_SLOTS:
     void emptyFieldSendsZero();
     void unknownSizeLeavesBoxEmpty_data();
     void unknownSizeLeavesBoxEmpty();
-    void centreAcrossTheLineIsPushedBack_data();
     void centreAcrossTheLineIsPushedBack();
     void reportsAreNotSentBack();
     void swatchesShowTheDetectorColours_data();
@@ -162,7 +162,7 @@ void TestLegende::numberText()
 
     QLocale::setDefault(locale);
     legende sidePanel;
-    // The view reports the top-left corner; the sidePanel shows the centre.
+    // The view reports the top-left corner; the panel shows the centre.
     sidePanel.btpos(QRectF(centre - 15, -215, 30, 30));
     QCOMPARE(field(&sidePanel, "btx")->text(), text);
     QCOMPARE(field(&sidePanel, "bty")->text(), QStringLiteral("-200"));
@@ -440,28 +440,12 @@ void TestLegende::unknownSizeLeavesBoxEmpty()
     QCOMPARE(sent.entries[0].value.toRectF(), QRectF(-100, -20 + areaSize.height() / 2, 30, 30));
 }
 
-void TestLegende::centreAcrossTheLineIsPushedBack_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("typedText");
-    QTest::addColumn<QString>("corrected");
-
-    QTest::newRow("Alice right of the line") << "atx"
-                                             << "10"
-                                             << "-15.1";
-    QTest::newRow("Alice's edge just over") << "arx"
-                                            << "-14.9"
-                                            << "-15.1";
-    QTest::newRow("Bob left of the line") << "brx"
-                                          << "-5"
-                                          << "15.1";
-}
-
+// The side rule itself is tst_detektor's; here it reaches a typed centre, end to end.
 void TestLegende::centreAcrossTheLineIsPushedBack()
 {
-    QFETCH(QString, name);
-    QFETCH(QString, typedText);
-    QFETCH(QString, corrected);
+    const QString name = QStringLiteral("atx");
+    const QString typedText = QStringLiteral("10");
+    const QString corrected = QString::number(centreXPutBack(Half::Alice, 30));
 
     Window window;
     QVERIFY(window.idle);
@@ -473,10 +457,10 @@ void TestLegende::centreAcrossTheLineIsPushedBack()
 
     replaceText(f, typedText);
     QTest::keyClick(f, Qt::Key_Return);
-    // The sidePanel changes nothing when it sends; the view's report corrects it.
+    // The panel changes nothing when it sends; the view's report corrects it.
     QCOMPARE(f->text(), typedText);
     QCOMPARE(fehler->toPlainText(),
-             QObject::tr("%1 außerhalb des erlaubten Bereiches").arg(d->toolTip()));
+             Catalogue::outOfRangeMessage(detectorIndex(name.left(2)), true));
 
     QVERIFY(waitUntilIdle(*window.kegel));
     QCOMPARE(f->text(), corrected);
@@ -570,6 +554,7 @@ void TestLegende::tickKeepsWhatTabSelected_data()
     QTest::addColumn<QStringList>("shown");
 
     // Alice transmitted starts at X -120, Y 33. The tick after Tab rewrites all eight fields.
+    const double pushedBack = centreXPutBack(Half::Alice, 30);
     QTest::newRow("X to Y") << "atx"
                             << "" << false << "aty"
                             << "-120"
@@ -587,9 +572,8 @@ void TestLegende::tickKeepsWhatTabSelected_data()
     // The tick changes the field just left: the view pushed the detector back.
     QTest::newRow("X across the line, to Y")
         << "atx"
-        << "10" << false << "aty"
-        << "-15.1"
-        << "5" << QRectF(-15.1, 5, 30, 30) << QStringList{"-15.1", "5", "30x30"};
+        << "10" << false << "aty" << QString::number(pushedBack) << "5"
+        << QRectF(pushedBack, 5, 30, 30) << QStringList{QString::number(pushedBack), "5", "30x30"};
 }
 
 void TestLegende::tickKeepsWhatTabSelected()
@@ -652,7 +636,7 @@ void TestLegende::refusedTextIsNotSentByItsNeighbour_data()
     QTest::addColumn<QString>("neighbourText");
     QTest::addColumn<QRectF>("sent");
 
-    // Bob transmitted sits at X 120, Y 1.234567, which the sidePanel shows rounded as "1.23457".
+    // Bob transmitted sits at X 120, Y 1.234567, which the panel shows rounded as "1.23457".
     // An empty neighbour text means a size choice.
     QTest::newRow("X out of range, Return in Y") << "btx"
                                                  << "1500.5" << true << "bty"
@@ -764,7 +748,7 @@ void TestLegende::refusedTextIsMarked()
     QVERIFY(!isMarked(atx, &sidePanel));
 }
 
-// The sidePanel's own rounded text is no error until the user tries to send it.
+// The panel's own rounded text is no error until the user tries to send it.
 void TestLegende::returnOnRefusedShownTextMarksIt()
 {
     legende sidePanel;
@@ -867,7 +851,7 @@ void TestLegende::commaIsADecimalSeparatorInEveryLocale()
     QCOMPARE(log.entries.size(), 1);
     QCOMPARE(log.entries[0].value.toRectF(), QRectF(120, value, 30, 30));
 
-    // What the sidePanel shows keeps its point.
+    // What the panel shows keeps its point.
     sidePanel.btpos(QRectF(105, value - 15, 30, 30));
     QCOMPARE(bty->text(), QString::number(value));
 }
