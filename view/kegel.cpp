@@ -1,7 +1,7 @@
 #include "view/kegel.h"
 
-#include "view/detektor.h"
 #include "view/detectorcolours.h"
+#include "view/detektor.h"
 #include "view/randomsource.h"
 
 #include <QEvent>
