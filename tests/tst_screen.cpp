@@ -1,3 +1,5 @@
+#include "window.h"
+
 #include "app/mainwindow.h"
 #include "view/kegel.h"
 
@@ -20,7 +22,9 @@ private Q_SLOTS:
 
 void TestScreen::everyInputCanBeReached()
 {
-    MainWindow window;
+    Window fixture;
+    QVERIFY(fixture.idle);
+    MainWindow &window = fixture.main;
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -47,7 +51,7 @@ void TestScreen::everyInputCanBeReached()
     }
 
     // Tab visits every input, and each shows whole inside the window when it has the focus.
-    window.findChild<Kegel *>()->setFocus();
+    fixture.kegel->setFocus();
     QStringList hidden;
     for (int i = 0; i < 24; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
