@@ -8,11 +8,18 @@
 #include "view/kegel.h"
 
 #include <QActionGroup>
-#include <QCoreApplication>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenuBar>
+#include <QPointer>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStatusBar>
+#include <QStyle>
 #include <QTranslator>
 #include <QVBoxLayout>
+#include <QWindow>
 
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWindow)
 {
@@ -37,9 +44,37 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     auto *resultsPanel = new ergebnis(this);
     column->addWidget(resultsPanel);
     ui->centralwidget->setLayout(column);
+    // The central area scrolls where the screen is too small for it, as on a laptop at 200 %;
+    // on any larger screen it keeps its full minimum and never shows a scroll bar.
+    auto *scroller = new QScrollArea;
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setFocusPolicy(Qt::NoFocus);
+    scroller->setWidget(takeCentralWidget());
+    setCentralWidget(scroller);
+    fitToScreen();
+    // Whatever gets the focus, by Tab, a click or a screen reader, is scrolled into view. After
+    // the focus change is through: the scroll area's own Tab handling would scroll back to the
+    // widget that had the focus.
+    connect(qApp, &QApplication::focusChanged, scroller, [scroller](QWidget *, QWidget *now) {
+        if (!now || !scroller->widget()->isAncestorOf(now))
+            return;
+        QMetaObject::invokeMethod(
+            scroller,
+            [scroller, focus = QPointer<QWidget>(now)] {
+                if (!focus)
+                    return;
+                // The whole widget, not just its text cursor as ensureWidgetVisible() does.
+                const QRect area(focus->mapTo(scroller->widget(), QPoint(0, 0)), focus->size());
+                scroller->ensureVisible(area.center().x(), area.center().y(), area.width() / 2 + 8,
+                                        area.height() / 2 + 8);
+            },
+            Qt::QueuedConnection);
+    });
     // Shown only now: the layout's minimum height exceeds the form's 600 pixels, and the resize
     // it forces on a window that is already shown takes it out of the maximized state again.
     showMaximized();
+    connect(windowHandle(), &QWindow::screenChanged, this, &MainWindow::fitToScreen);
 
     connect(kegel, &Kegel::posat, sidePanel, &legende::atpos);
     connect(kegel, &Kegel::posar, sidePanel, &legende::arpos);
@@ -92,6 +127,32 @@ void MainWindow::changeEvent(QEvent *e)
     QMainWindow::changeEvent(e);
     if (e->type() == QEvent::LanguageChange)
         retranslate();
+}
+
+void MainWindow::showEvent(QShowEvent *e)
+{
+    QMainWindow::showEvent(e);
+    // The window manager's frame is known once the window shows.
+    fitToScreen();
+}
+
+void MainWindow::fitToScreen()
+{
+    auto *scroller = static_cast<QScrollArea *>(centralWidget());
+    const QSize content = ui->centralwidget->minimumSizeHint();
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const QSize room = screen()->availableGeometry().size()
+                       - QSize(frame.left() + frame.right(),
+                               frame.top() + frame.bottom() + menuBar()->sizeHint().height()
+                                   + statusBar()->sizeHint().height());
+    // Where the content scrolls one way, its scroll bar needs room the other way.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroller);
+    QSize minimum = content;
+    if (content.height() > room.height())
+        minimum.rwidth() += bar;
+    if (content.width() > room.width())
+        minimum.rheight() += bar;
+    scroller->setMinimumSize(minimum.boundedTo(room));
 }
 
 void MainWindow::deutsch()

@@ -22,6 +22,7 @@ public:
 
 protected:
     void changeEvent(QEvent *e) override;
+    void showEvent(QShowEvent *e) override;
 
 private Q_SLOTS:
     void deutsch();
@@ -35,6 +36,8 @@ private:
     void retranslate();
     /// Says under the results which light they are weighted by; hidden under the plane model.
     void showLight();
+    /// Lets the window's minimum give way to a screen that is smaller, the content scrolling.
+    void fitToScreen();
 
     Ui::MainWindow *ui;
     QTranslator *translator;

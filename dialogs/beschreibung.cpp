@@ -6,6 +6,8 @@
 Beschreibung::Beschreibung(QWidget *parent) : QDialog(parent), ui(new Ui::Beschreibung)
 {
     ui->setupUi(this);
+    // The text stays editable, yet Tab leaves it for "Schließen", as in any dialog.
+    ui->textEdit->setTabChangesFocus(true);
     nameText();
     // Nobody keeps a closed dialog, so it must not linger until the end of the run.
     setAttribute(Qt::WA_DeleteOnClose);

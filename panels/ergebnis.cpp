@@ -42,6 +42,14 @@ void fitRows(QGroupBox *box, QLayout *frame, QFormLayout *rows)
     margins.setBottom(bottom);
     frame->setContentsMargins(margins);
 }
+// Every tick sends every text, mostly unchanged. Setting the same text again would take away
+// a selection the user is about to copy and have screen readers hear the box emptied and
+// filled again.
+void showText(QLineEdit *box, const QString &text)
+{
+    if (box->text() != text)
+        box->setText(text);
+}
 } // namespace
 
 ergebnis::ergebnis(QWidget *parent) : QWidget(parent), ui(new Ui::ergebnis)
@@ -57,63 +65,64 @@ ergebnis::~ergebnis()
 
 void ergebnis::uat(QString wert)
 {
-    ui->at->setText(wert);
+    showText(ui->at, wert);
 }
 
 void ergebnis::uar(QString wert)
 {
-    ui->ar->setText(wert);
+    showText(ui->ar, wert);
 }
 
 void ergebnis::uatar(QString wert)
 {
-    ui->atar->setText(wert);
+    showText(ui->atar, wert);
 }
 
 void ergebnis::ubt(QString wert)
 {
-    ui->bt->setText(wert);
+    showText(ui->bt, wert);
 }
 
 void ergebnis::ubr(QString wert)
 {
-    ui->br->setText(wert);
+    showText(ui->br, wert);
 }
 
 void ergebnis::ubtbr(QString wert)
 {
-    ui->btbr->setText(wert);
+    showText(ui->btbr, wert);
 }
 
 void ergebnis::nn(QString wert)
 {
-    ui->nn->setText(wert);
+    showText(ui->nn, wert);
 }
 
 void ergebnis::ne(QString wert)
 {
-    ui->ne->setText(wert);
+    showText(ui->ne, wert);
 }
 
 void ergebnis::en(QString wert)
 {
-    ui->en->setText(wert);
+    showText(ui->en, wert);
 }
 
 void ergebnis::ee(QString wert)
 {
-    ui->ee->setText(wert);
+    showText(ui->ee, wert);
 }
 
 void ergebnis::kfaktor(QString wert)
 {
-    ui->k->setText(wert);
+    showText(ui->k, wert);
 }
 
 // Replaces the whole text: only the latest error is of interest.
 void ergebnis::fehler(QString fehler)
 {
-    ui->fehler->setPlainText(fehler);
+    if (ui->fehler->toPlainText() != fehler)
+        ui->fehler->setPlainText(fehler);
 }
 
 void ergebnis::changeEvent(QEvent *e)
@@ -122,6 +131,10 @@ void ergebnis::changeEvent(QEvent *e)
     if (e->type() == QEvent::LanguageChange) {
         ui->retranslateUi(this);
         fitToFont();
+    } else if (e->type() == QEvent::StyleChange) {
+        // A style sheet set at run time brings its own fonts and padding; the widgets take them
+        // on after this event.
+        QMetaObject::invokeMethod(this, &ergebnis::fitToFont, Qt::QueuedConnection);
     }
 }
 

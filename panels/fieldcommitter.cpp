@@ -13,6 +13,12 @@ void FieldCommitter::watch(QLineEdit *field)
 {
     fields.append(field);
     field->installEventFilter(this);
+    // Only a field with the focus is typed into; text changed from elsewhere (an assistive tool
+    // setting it) is no edit in progress.
+    connect(field, &QLineEdit::textEdited, this, [this, field] {
+        if (field->hasFocus())
+            beingEdited.insert(field);
+    });
 }
 
 void FieldCommitter::finished(QLineEdit *field)
@@ -21,7 +27,13 @@ void FieldCommitter::finished(QLineEdit *field)
         alreadyCommitted = nullptr;
         return;
     }
+    beingEdited.remove(field);
     Q_EMIT committed(field);
+}
+
+bool FieldCommitter::isBeingEdited(const QLineEdit *field) const
+{
+    return beingEdited.contains(field);
 }
 
 // QLineEdit fires editingFinished on focus loss only when the text changed since it last fired,
@@ -37,11 +49,17 @@ bool FieldCommitter::eventFilter(QObject *watched, QEvent *event)
         const int key = static_cast<QKeyEvent *>(event)->key();
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !field->hasAcceptableInput())
             Q_EMIT rejected(field);
-        Q_FALLTHROUGH();
+        if (key == Qt::Key_Escape) {
+            beingEdited.remove(field);
+            Q_EMIT abandoned(field);
+        }
+        // A new edit begins; whatever finishes it is a commit of its own.
+        if (alreadyCommitted == field)
+            alreadyCommitted = nullptr;
+        break;
     }
     case QEvent::FocusIn:
     case QEvent::ShortcutOverride:
-        // A new edit begins; whatever finishes it is a commit of its own.
         if (alreadyCommitted == field)
             alreadyCommitted = nullptr;
         break;
@@ -51,7 +69,10 @@ bool FieldCommitter::eventFilter(QObject *watched, QEvent *event)
         const QWidget *popup = QApplication::activePopupWidget();
         const bool ownMenu = static_cast<QFocusEvent *>(event)->reason() == Qt::PopupFocusReason
                              && popup && popup->parentWidget() == field;
-        if (!ownMenu && field->hasAcceptableInput()) {
+        if (ownMenu)
+            break;
+        beingEdited.remove(field);
+        if (field->hasAcceptableInput()) {
             alreadyCommitted = field;
             Q_EMIT committed(field);
         }

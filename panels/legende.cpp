@@ -5,13 +5,18 @@
 #include "panels/fieldcommitter.h"
 #include "panels/lenientdoublevalidator.h"
 #include "panels/textfit.h"
-#include "view/farben.h"
+#include "view/detectorcolours.h"
 
+#include <QAction>
 #include <QEvent>
 #include <QGraphicsScene>
+#include <QIcon>
+#include <QLocale>
 #include <QScrollBar>
+#include <QStyle>
+#include <QTimer>
 
-#include <array>
+#include <algorithm>
 
 namespace {
 
@@ -19,6 +24,12 @@ namespace {
 QString numberText(double value)
 {
     return QString::number(value);
+}
+
+// "20x20" for a side of 20.
+QString sizeText(double side)
+{
+    return QStringLiteral("%1x%1").arg(numberText(side));
 }
 
 void paintSwatch(QGraphicsView *swatch, const QColor &colour)
@@ -37,11 +48,14 @@ QColor errorTextColour(const QPalette &palette)
 
 legende::legende(QWidget *parent) : QWidget(parent), ui(new Ui::legende)
 {
-    groessen << QStringLiteral("20x20") << QStringLiteral("25x25") << QStringLiteral("30x30")
-             << QStringLiteral("35x35") << QStringLiteral("40x40");
+    groessen = QList<double>(detectorSides.begin(), detectorSides.end());
     // Nothing is sent before the cone view has reported the detectors for the first time.
     blockiert = true;
     ui->setupUi(this);
+    detectors = {Detector{ui->atx, ui->aty, ui->ats, &legende::atnpos},
+                 Detector{ui->arx, ui->ary, ui->ars, &legende::arnpos},
+                 Detector{ui->btx, ui->bty, ui->bts, &legende::btnpos},
+                 Detector{ui->brx, ui->bry, ui->brs, &legende::brnpos}};
 
     paintSwatch(ui->fat, farbeAt);
     paintSwatch(ui->far, farbeAr);
@@ -50,26 +64,32 @@ legende::legende(QWidget *parent) : QWidget(parent), ui(new Ui::legende)
 
     auto *validator = new LenientDoubleValidator(-1000, 1000, 4, this);
     committer = new FieldCommitter(this);
+    const QIcon warning = QIcon::fromTheme(QStringLiteral("dialog-warning"),
+                                           style()->standardIcon(QStyle::SP_MessageBoxWarning));
     for (QLineEdit *field : fields()) {
         field->setValidator(validator);
+        QAction *cue = field->addAction(warning, QLineEdit::TrailingPosition);
+        cue->setVisible(false);
+        refusalCues.insert(field, cue);
         committer->watch(field);
         connect(field, &QLineEdit::textEdited, this,
                 [this, field] { markRefused(field, isRefused(field)); });
     }
     // Return, or leaving a field with acceptable text whether changed or not, sends its detector.
-    connect(committer, &FieldCommitter::committed, this, [this](QLineEdit *field) {
-        if (!blockiert)
-            sendDetectorOf(field);
-    });
+    connect(committer, &FieldCommitter::committed, this,
+            [this](QLineEdit *field) { sendDetector(detectorOf(field), field); });
+    connect(committer, &FieldCommitter::abandoned, this, &legende::restoreShown);
     // Return with a refused text sends nothing; the field says so, even where the text is still
-    // the one the panel showed.
+    // the one the panel showed, and a screen reader tells the reason again.
     connect(committer, &FieldCommitter::rejected, this, [this](QLineEdit *field) {
         if (isRefused(field))
             markRefused(field, true);
     });
 
-    for (QComboBox *box : {ui->ats, ui->ars, ui->bts, ui->brs})
-        box->addItems(groessen);
+    for (const Detector &d : detectors) {
+        for (double side : groessen)
+            d.size->addItem(sizeText(side));
+    }
     nameForScreenReaders();
     fitToFont();
 }
@@ -81,46 +101,71 @@ legende::~legende()
 
 QList<QLineEdit *> legende::fields() const
 {
-    return {ui->atx, ui->aty, ui->arx, ui->ary, ui->btx, ui->bty, ui->brx, ui->bry};
+    QList<QLineEdit *> list;
+    for (const Detector &d : detectors)
+        list << d.x << d.y;
+    return list;
 }
 
-void legende::atpos(QRectF rect)
+legende::DetectorIndex legende::detectorOf(const QLineEdit *field) const
 {
-    showDetector(rect, ui->atx, ui->aty, ui->ats);
+    for (int i = 0; i < int(detectors.size()); ++i) {
+        if (detectors[i].x == field || detectors[i].y == field)
+            return DetectorIndex(i);
+    }
+    Q_UNREACHABLE();
 }
 
-void legende::arpos(QRectF rect)
+void legende::atpos(QRectF area)
 {
-    showDetector(rect, ui->arx, ui->ary, ui->ars);
+    showDetector(At, area);
 }
 
-void legende::btpos(QRectF rect)
+void legende::arpos(QRectF area)
 {
-    showDetector(rect, ui->btx, ui->bty, ui->bts);
+    showDetector(Ar, area);
 }
 
-void legende::brpos(QRectF rect)
+void legende::btpos(QRectF area)
 {
-    showDetector(rect, ui->brx, ui->bry, ui->brs);
+    showDetector(Bt, area);
 }
 
-// The view reports the area's top-left corner; the panel shows its centre.
-void legende::showDetector(const QRectF &rect, QLineEdit *x, QLineEdit *y, QComboBox *sizeBox)
+void legende::brpos(QRectF area)
 {
+    showDetector(Br, area);
+}
+
+void legende::showDetector(DetectorIndex index, const QRectF &area)
+{
+    const Detector &d = detectors[index];
+    awaitingReport = false;
     blockiert = true;
-    const QPointF centre = centreOfArea(rect);
-    showNumber(x, centre.x());
-    showNumber(y, centre.y());
-    sizeBox->setCurrentIndex(groessen.indexOf(groessenText(rect.width(), rect.height())));
+    const QPointF centre = centreOfArea(area);
+    showNumber(d.x, centre.x());
+    showNumber(d.y, centre.y());
+    // A size that is none of the box's entries, or no square, leaves the box empty.
+    if (!held.contains(d.size))
+        d.size->setCurrentIndex(area.width() == area.height() ? groessen.indexOf(area.width())
+                                                              : -1);
     blockiert = false;
+
+    // Sent from within the tick, it would be dropped again.
+    if (sendAgain[index] && !sendAgainScheduled) {
+        sendAgainScheduled = true;
+        QTimer::singleShot(0, this, &legende::sendHeld);
+    }
 }
 
 // Every tick reports all four detectors, mostly unchanged. A field whose text stays is left
 // alone, so that a selection made by Tab a moment ago, the cursor and the undo history survive
-// the tick.
+// the tick. So is a field the user is typing into, or one whose value waits to be sent again:
+// a tick can come at any keystroke.
 void legende::showNumber(QLineEdit *field, double value)
 {
     shownCoordinates[field] = value;
+    if (held.contains(field) || committer->isBeingEdited(field))
+        return;
     const QString text = numberText(value);
     if (field->text() == text)
         return;
@@ -128,17 +173,55 @@ void legende::showNumber(QLineEdit *field, double value)
     markRefused(field, false);
 }
 
-QString legende::groessenText(qreal breite, qreal hoehe)
+void legende::sendDetector(DetectorIndex index, QWidget *origin)
 {
-    return QStringLiteral("%1x%2").arg(numberText(breite), numberText(hoehe));
+    if (blockiert)
+        return;
+    // The view drops this send; without a second one the user's value would be lost at the
+    // report. Quick typists and typing tools commit two fields within one tick.
+    if (awaitingReport) {
+        held.insert(origin);
+        sendAgain[index] = true;
+    }
+    awaitingReport = true;
+    const Detector &d = detectors[index];
+    Q_EMIT(this->*d.send)(typedInput(d));
 }
 
-QRectF legende::typedInput(const QLineEdit *x, const QLineEdit *y, const QComboBox *sizeBox) const
+// One detector per tick: the view takes one send and drops the rest until its tick has run.
+void legende::sendHeld()
 {
-    const int index = sizeBox->currentIndex();
-    const qreal side = index >= 0 && index < int(detectorSides.size()) ? detectorSides[index]
-                                                                       : defaultDetectorSide;
-    return QRectF(coordinate(x), coordinate(y), side, side);
+    sendAgainScheduled = false;
+    if (awaitingReport)
+        return;
+    const auto first = std::find(sendAgain.begin(), sendAgain.end(), true);
+    if (first == sendAgain.end())
+        return;
+    *first = false;
+    const auto index = DetectorIndex(first - sendAgain.begin());
+    const Detector &d = detectors[index];
+    for (const QWidget *w :
+         {static_cast<QWidget *>(d.x), static_cast<QWidget *>(d.y), static_cast<QWidget *>(d.size)})
+        held.remove(w);
+    sendDetector(index, nullptr);
+}
+
+void legende::restoreShown(QLineEdit *field)
+{
+    held.remove(field);
+    if (!shownCoordinates.contains(field))
+        return;
+    const QString text = numberText(shownCoordinates.value(field));
+    if (field->text() != text)
+        field->setText(text);
+    markRefused(field, false);
+}
+
+QRectF legende::typedInput(const Detector &d) const
+{
+    const int index = d.size->currentIndex();
+    const qreal side = index >= 0 ? groessen.at(index) : defaultDetectorSide;
+    return QRectF(coordinate(d.x), coordinate(d.y), side, side);
 }
 
 // A refused text (out of range, incomplete, or more decimals than allowed) is not sent by its
@@ -158,75 +241,63 @@ bool legende::isRefused(const QLineEdit *field)
     return !field->text().isEmpty() && !field->hasAcceptableInput();
 }
 
-// Only the text's colour changes, so the field keeps the style's look otherwise.
+// The colour alone does not do: a style sheet may set the fields' colours, and not everybody
+// tells red from black. The sign and the description need no colour.
 void legende::markRefused(QLineEdit *field, bool refused)
 {
+    QAction *cue = refusalCues.value(field);
     if (refused) {
         markedFields.insert(field);
         QPalette colours;
         colours.setColor(QPalette::Text, errorTextColour(palette()));
         field->setPalette(colours);
+        const QString reason = refusalReason(field);
+        cue->setToolTip(reason);
+        cue->setVisible(true);
+        // Qt tells assistive tools of the change, so a screen reader announces it.
+        field->setAccessibleDescription(reason);
     } else if (markedFields.remove(field)) {
         field->setPalette(QPalette());
+        cue->setVisible(false);
+        field->setAccessibleDescription(QString());
     }
 }
 
-void legende::sendeAt()
+QString legende::refusalReason(const QLineEdit *field) const
 {
-    Q_EMIT atnpos(typedInput(ui->atx, ui->aty, ui->ats));
-}
-
-void legende::sendeAr()
-{
-    Q_EMIT arnpos(typedInput(ui->arx, ui->ary, ui->ars));
-}
-
-void legende::sendeBt()
-{
-    Q_EMIT btnpos(typedInput(ui->btx, ui->bty, ui->bts));
-}
-
-void legende::sendeBr()
-{
-    Q_EMIT brnpos(typedInput(ui->brx, ui->bry, ui->brs));
-}
-
-void legende::sendDetectorOf(const QObject *field)
-{
-    if (field == ui->atx || field == ui->aty)
-        sendeAt();
-    else if (field == ui->arx || field == ui->ary)
-        sendeAr();
-    else if (field == ui->btx || field == ui->bty)
-        sendeBt();
-    else if (field == ui->brx || field == ui->bry)
-        sendeBr();
+    const auto *validator = static_cast<const QDoubleValidator *>(field->validator());
+    const QString range = tr("Erlaubt sind Zahlen von %1 bis %2 mit höchstens %3 Nachkommastellen.")
+                              .arg(numberText(validator->bottom()), numberText(validator->top()))
+                              .arg(validator->decimals());
+    if (!LenientDoubleValidator::isAmbiguous(field->text()))
+        return range;
+    return tr("Mehrdeutig: „%1“ vor drei Ziffern kann Tausender trennen. Tausender ohne "
+              "Trennzeichen schreiben.")
+               .arg(QLocale().groupSeparator())
+           + QLatin1Char(' ') + range;
 }
 
 void legende::on_brs_currentIndexChanged(int)
 {
-    if (!blockiert)
-        sendeBr();
+    sendDetector(Br, ui->brs);
 }
 
 void legende::on_bts_currentIndexChanged(int)
 {
-    if (!blockiert)
-        sendeBt();
+    sendDetector(Bt, ui->bts);
 }
 
 void legende::on_ars_currentIndexChanged(int)
 {
-    if (!blockiert)
-        sendeAr();
+    sendDetector(Ar, ui->ars);
 }
 
 void legende::on_ats_currentIndexChanged(int)
 {
-    if (!blockiert)
-        sendeAt();
+    sendDetector(At, ui->ats);
 }
 
+// The fields' ends reach the committer, which decides what counts as a commit.
 void legende::on_bry_editingFinished()
 {
     committer->finished(ui->bry);
@@ -270,16 +341,22 @@ void legende::on_atx_editingFinished()
 void legende::changeEvent(QEvent *e)
 {
     QWidget::changeEvent(e);
-    if (e->type() == QEvent::LanguageChange) {
-        ui->retranslateUi(this);
-        nameForScreenReaders();
-        fitToFont();
-    } else if (e->type() == QEvent::PaletteChange) {
-        // A new colour scheme may have turned the fields' background from light to dark.
+    if (e->type() == QEvent::LanguageChange || e->type() == QEvent::PaletteChange) {
+        if (e->type() == QEvent::LanguageChange) {
+            ui->retranslateUi(this);
+            nameForScreenReaders();
+            fitToFont();
+        }
+        // The reason follows the language; a new colour scheme may have turned the fields'
+        // background from light to dark.
         for (QLineEdit *field : fields()) {
             if (markedFields.contains(field))
                 markRefused(field, true);
         }
+    } else if (e->type() == QEvent::StyleChange) {
+        // A style sheet set at run time brings its own fonts and padding; the widgets take them
+        // on after this event.
+        QMetaObject::invokeMethod(this, &legende::fitToFont, Qt::QueuedConnection);
     }
 }
 
@@ -302,10 +379,12 @@ void legende::fitToFont()
 {
     TextFit::forgetSizeHints(ui->scrollAreaWidgetContents);
     const QStringList coordinates{QStringLiteral("-187.346"), QStringLiteral("-1000")};
+    // A refused text shows beside the warning sign.
+    const QStringList refused{QStringLiteral("-1000.5"), QStringLiteral("1,000")};
     for (QLineEdit *field : fields())
-        TextFit::fitLineEdit(field, coordinates, 0, 60);
-    for (QComboBox *box : {ui->ats, ui->ars, ui->bts, ui->brs})
-        TextFit::fitComboBox(box, 60);
+        TextFit::fitLineEdit(field, coordinates, 0, 60, refused);
+    for (const Detector &d : detectors)
+        TextFit::fitComboBox(d.size, 60);
     // The box, too, keeps the width that the German names gave it.
     ui->groupBox->setMinimumSize(
         ui->groupBox->minimumSize().expandedTo(ui->groupBox->minimumSizeHint()));

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QRectF>
 #include <QSet>
-#include <QStringList>
 #include <QWidget>
 
+#include <array>
+
 class FieldCommitter;
+class QAction;
 class QComboBox;
 class QLineEdit;
 
@@ -25,16 +28,18 @@ public:
     ~legende() override;
 
 Q_SIGNALS:
-    void atnpos(QRectF rect);
-    void arnpos(QRectF rect);
-    void btnpos(QRectF rect);
-    void brnpos(QRectF rect);
+    // The centre in x and y, and the size.
+    void atnpos(QRectF centredArea);
+    void arnpos(QRectF centredArea);
+    void btnpos(QRectF centredArea);
+    void brnpos(QRectF centredArea);
 
 public Q_SLOTS:
-    void atpos(QRectF rect);
-    void arpos(QRectF rect);
-    void btpos(QRectF rect);
-    void brpos(QRectF rect);
+    // The active area, x and y its top-left corner.
+    void atpos(QRectF area);
+    void arpos(QRectF area);
+    void btpos(QRectF area);
+    void brpos(QRectF area);
 
 protected:
     void changeEvent(QEvent *e) override;
@@ -54,38 +59,68 @@ private Q_SLOTS:
     void on_atx_editingFinished();
 
 private:
-    void sendeAt();
-    void sendeAr();
-    void sendeBt();
-    void sendeBr();
-    QString groessenText(qreal breite, qreal hoehe);
+    /// One detector's widgets and the signal that sends it.
+    struct Detector
+    {
+        QLineEdit *x;
+        QLineEdit *y;
+        QComboBox *size;
+        void (legende::*send)(QRectF centredArea);
+    };
+    enum DetectorIndex { At, Ar, Bt, Br };
 
-    void showDetector(const QRectF &rect, QLineEdit *x, QLineEdit *y, QComboBox *sizeBox);
+    void showDetector(DetectorIndex d, const QRectF &area);
     void showNumber(QLineEdit *field, double value);
-    /// The rectangle a send carries: the centre from the two fields, the side from the size box.
-    QRectF typedInput(const QLineEdit *x, const QLineEdit *y, const QComboBox *sizeBox) const;
+    /// Sends the detector, unless the panel is writing its own widgets. origin is the widget
+    /// whose change the user made.
+    void sendDetector(DetectorIndex d, QWidget *origin);
+    /// Sends again the first detector whose send the view could not take.
+    void sendHeld();
+    /// Gives the field the detector's value back: the user pressed Escape.
+    void restoreShown(QLineEdit *field);
+    /// What the detector's widgets hold: the centre from the two fields, the side from the size
+    /// box.
+    QRectF typedInput(const Detector &d) const;
     /// What the field contributes when its detector is sent.
     double coordinate(const QLineEdit *field) const;
     /// True when the field holds text that it would not send.
     static bool isRefused(const QLineEdit *field);
-    /// Draws the field's text in the error colour, or takes that colour away again.
+    /// Shows that the field's text is refused, and why, or takes the cue away again: the text
+    /// in the error colour, a warning sign in the field whose tool tip gives the reason, and the
+    /// reason as the field's description for screen readers.
     void markRefused(QLineEdit *field, bool refused);
+    /// Why the field's text is refused, in the current language.
+    QString refusalReason(const QLineEdit *field) const;
     /// Gives the detector groups and the swatches the names a screen reader announces.
     void nameForScreenReaders();
-    /// Runs the sending operation of the detector that owns the field.
-    void sendDetectorOf(const QObject *field);
+    /// The detector that owns the field.
+    DetectorIndex detectorOf(const QLineEdit *field) const;
     QList<QLineEdit *> fields() const;
     /// Widens the fields, the boxes and the panel, where the font needs it, so that every text
     /// fits whole and the panel scrolls only up and down.
     void fitToFont();
 
     Ui::legende *ui;
-    QStringList groessen;
+    /// The sides a size box offers, in the order of its entries.
+    QList<double> groessen;
     bool blockiert;
+    /// at, ar, bt, br.
+    std::array<Detector, 4> detectors;
     /// Each field's coordinate as the view last reported it.
     QHash<const QLineEdit *, double> shownCoordinates;
-    /// The fields drawn in the error colour.
+    /// The fields marked as refused.
     QSet<const QLineEdit *> markedFields;
+    /// Each field's warning sign, shown while its text is refused.
+    QHash<const QLineEdit *, QAction *> refusalCues;
     /// Says when an edit of one of the eight fields is finished.
     FieldCommitter *committer;
+    /// The panel has sent since the view last reported. The view then has a tick pending and
+    /// drops whatever else the panel sends until that tick has run.
+    bool awaitingReport = false;
+    /// Widgets whose value the user sent while the view could not take it: a report leaves them
+    /// alone until their detector has been sent again.
+    QSet<const QWidget *> held;
+    /// The detectors to send again once the view's tick has run.
+    std::array<bool, 4> sendAgain{};
+    bool sendAgainScheduled = false;
 };

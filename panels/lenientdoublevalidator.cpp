@@ -1,6 +1,7 @@
 #include "panels/lenientdoublevalidator.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -42,12 +43,32 @@ QValidator::State LenientDoubleValidator::validateIn(const QLocale &locale, QStr
 // on copies: what the user typed stays as typed.
 QValidator::State LenientDoubleValidator::validate(QString &input, int &pos) const
 {
+    // Text copied from a table or a mail often carries blanks around the number.
+    const QString trimmed = input.trimmed();
+    if (trimmed.size() != input.size()) {
+        const int leading = int(input.indexOf(trimmed.isEmpty() ? input : trimmed));
+        pos = qBound(0, pos - qMax(0, leading), int(trimmed.size()));
+        input = trimmed;
+    }
+
     // The user's locale is read at every check, so a changed default applies at once.
     const State inUser = validateIn(strictUserLocale(), input, pos);
-    if (inUser == Acceptable)
-        return inUser;
-    const State inC = validateIn(withoutGroupSeparators(QLocale::c()), withPoint(input), pos);
-    return std::max(inUser, inC);
+    const State inC = inUser == Acceptable
+                          ? Acceptable
+                          : validateIn(withoutGroupSeparators(QLocale::c()), withPoint(input), pos);
+    const State state = std::max(inUser, inC);
+    // Still typable: a fourth digit makes it a plain decimal.
+    return state == Acceptable && isAmbiguous(input) ? Intermediate : state;
+}
+
+bool LenientDoubleValidator::isAmbiguous(const QString &text)
+{
+    const QString group = QLocale().groupSeparator();
+    if (group.isEmpty())
+        return false;
+    const QRegularExpression pattern(
+        QStringLiteral("\\d%1\\d{3}(?!\\d)").arg(QRegularExpression::escape(group)));
+    return pattern.match(text).hasMatch();
 }
 
 void LenientDoubleValidator::fixup(QString &) const

@@ -37,9 +37,16 @@ int lineEditWidth(const QLineEdit *field, const QStringList &texts)
     return field->style()->sizeFromContents(QStyle::CT_LineEdit, &option, inner, field).width();
 }
 
-void fitLineEdit(QLineEdit *field, const QStringList &texts, int minWidth, int maxWidth)
+void fitLineEdit(QLineEdit *field, const QStringList &texts, int minWidth, int maxWidth,
+                 const QStringList &textsBesideIcon)
 {
-    const int needed = lineEditWidth(field, texts);
+    int needed = lineEditWidth(field, texts);
+    if (!textsBesideIcon.isEmpty()) {
+        // What QLineEdit takes from the text for an action shown in it: the small icon size,
+        // six pixels around the icon and a quarter of its size as a gap.
+        const int icon = field->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, field);
+        needed = qMax(needed, lineEditWidth(field, textsBesideIcon) + icon + 6 + icon / 4);
+    }
     field->setMinimumWidth(qMax(minWidth, needed));
     field->setMaximumWidth(qMax(maxWidth, needed));
 }

@@ -18,7 +18,9 @@ void forgetSizeHints(QWidget *panel);
 int lineEditWidth(const QLineEdit *field, const QStringList &texts);
 
 /// Gives the line edit the form's minimum and maximum width, each raised to what the texts need.
-void fitLineEdit(QLineEdit *field, const QStringList &texts, int minWidth, int maxWidth);
+/// A field that may show an icon in it needs room for the texts it shows beside the icon too.
+void fitLineEdit(QLineEdit *field, const QStringList &texts, int minWidth, int maxWidth,
+                 const QStringList &textsBesideIcon = {});
 
 /// Gives the combo box the form's fixed width, raised to what its widest entry needs.
 void fitComboBox(QComboBox *box, int width);

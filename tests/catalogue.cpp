@@ -28,6 +28,10 @@ const QList<Message> &messages()
          "The sum (0-0)+(0-1)+(1-0)+(1-1) is not equal to one"},
         {"Kegel", "Überdeckungs Flächen sind unterschiedlich groß",
          "Overlapping Areas have different values"},
+        {"Kegel",
+         "Mit + und - wird der Ausschnitt vergrößert und verkleinert, mit der Leertaste werden "
+         "die Detektoren zufällig gesetzt.",
+         "+ and - zoom in and out, the space bar places the detectors at random."},
         {"MainWindow", "Beenden", "Exit"},
         {"MainWindow", "Beschreibung", "Description"},
         {"MainWindow", "Deutsch", ""},
@@ -68,6 +72,13 @@ const QList<Message> &messages()
         {"legende", "Position", "Positions"},
         {"legende", "X", "X"},
         {"legende", "Y", "Y"},
+        {"legende", "Erlaubt sind Zahlen von %1 bis %2 mit höchstens %3 Nachkommastellen.",
+         "Numbers from %1 to %2 with at most %3 decimals are allowed."},
+        {"legende",
+         "Mehrdeutig: „%1“ vor drei Ziffern kann Tausender trennen. Tausender ohne Trennzeichen "
+         "schreiben.",
+         "Ambiguous: “%1” before three digits can separate thousands. Write thousands without a "
+         "separator."},
     };
     return table;
 }
@@ -84,6 +95,9 @@ QString shownInEnglish(const QString &german)
 }
 
 namespace {
+const char keysDescription[] = "Mit + und - wird der Ausschnitt vergrößert und verkleinert, mit "
+                               "der Leertaste werden die Detektoren zufällig gesetzt.";
+
 bool isDetectorLabel(const Message &m)
 {
     const QString source = QString::fromUtf8(m.source);
@@ -145,6 +159,27 @@ QString outOfRangeMessage(int detector, bool english)
         .arg(shown("Kegel", names[detector], english));
 }
 
+QString viewKeysDescription(bool english)
+{
+    return shown("Kegel", keysDescription, english);
+}
+
+QString refusalReason(bool ambiguous, const QString &groupSeparator, bool english)
+{
+    const QString range =
+        shown("legende", "Erlaubt sind Zahlen von %1 bis %2 mit höchstens %3 Nachkommastellen.",
+              english)
+            .arg(QStringLiteral("-1000"), QStringLiteral("1000"), QStringLiteral("4"));
+    if (!ambiguous)
+        return range;
+    return shown("legende",
+                 "Mehrdeutig: „%1“ vor drei Ziffern kann Tausender trennen. Tausender ohne "
+                 "Trennzeichen schreiben.",
+                 english)
+               .arg(groupSeparator)
+           + QLatin1Char(' ') + range;
+}
+
 QStringList englishErrorTexts()
 {
     QStringList texts;
@@ -157,6 +192,8 @@ QStringList englishErrorTexts()
             rangeText = english;
         else if (context == QLatin1String("Kegel") && isDetectorLabel(m))
             labels << english;
+        else if (qstrcmp(m.source, keysDescription) == 0)
+            continue;
         else if (context == QLatin1String("Kegel"))
             texts << english;
     }

@@ -37,6 +37,13 @@ QString checkMessage(KFactorCalculation::Verdict verdict, bool english);
 /// detector: 0 to 3 for at, ar, bt, br.
 QString outOfRangeMessage(int detector, bool english);
 
+/// The cone view's description for screen readers: what its keys do.
+QString viewKeysDescription(bool english);
+
+/// Why a side panel field refuses its text: the allowed range (from -1000 to 1000, at most four
+/// decimals), after the ambiguity of the locale's group separator where that is the reason.
+QString refusalReason(bool ambiguous, const QString &groupSeparator, bool english);
+
 struct Paragraph
 {
     /// Empty for a paragraph that sets no alignment of its own.

@@ -156,6 +156,18 @@ inline QList<PlacementCase> placementCases()
          V::Ok,
          0,
          0},
+        // Fractional centres: the two totals are sums of the same pieces in another order and
+        // differ in the last bits; the user still gets a K-factor. Worked out with exact
+        // fractions over the cells the sixteen edges cut.
+        {"fractional centres, totals apart in the last bits",
+         {{-93.7449, 4.645}, {-91.1987, 24.8549}, {103.8383, -4.6975}, {103.038, -20.1287}},
+         30,
+         {"48.37%", "31.63%", "20.00%", "34.56%", "32.84%", "32.61%"},
+         {"41.63%", "8.37%", "8.37%", "41.63%"},
+         QStringLiteral("66.54%"),
+         V::Ok,
+         0.08159582403428912,
+         0.4736410977536013},
         {"side 40, Bob's transmitted moved by (10, 10)",
          {{-100, 0}, {-100, 60}, {110, 10}, {100, -60}},
          40,

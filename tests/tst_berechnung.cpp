@@ -70,8 +70,8 @@ private Q_SLOTS:
     void placements();
     void passingRunClearsTheDetectorsMessage();
     void burstOfMovesRunsOneComputation();
-    void viewSendsTheUnitsResult_data();
-    void viewSendsTheUnitsResult();
+    void startPlacementSendsOneTick_data();
+    void startPlacementSendsOneTick();
 };
 
 void TestBerechnung::placements_data()
@@ -138,51 +138,34 @@ void TestBerechnung::burstOfMovesRunsOneComputation()
     QCOMPARE(log.lines(), tickEntries(rects, c.shares, c.joint, c.k, c.verdict));
 }
 
-void TestBerechnung::viewSendsTheUnitsResult_data()
+void TestBerechnung::startPlacementSendsOneTick_data()
 {
     QTest::addColumn<quint32>("seed");
-    QTest::addColumn<QList<QPointF>>("moveTo");
-
     for (quint32 seed : {1u, 42u, 4711u, 86399u})
-        QTest::newRow(qPrintable(QStringLiteral("start placement, seed %1").arg(seed)))
-            << seed << QList<QPointF>();
-    // Fractional centres whose two totals differ in the last bits only.
-    QTest::newRow("dragged to fractional centres")
-        << 1u
-        << QList<QPointF>{
-               {-93.7449, 4.645}, {-91.1987, 24.8549}, {103.8383, -4.6975}, {103.038, -20.1287}};
+        QTest::addRow("seed %u", seed) << seed;
 }
 
-void TestBerechnung::viewSendsTheUnitsResult()
+// The first tick, whatever the start placement: the four rectangles as the detectors lie, then
+// one computation's texts in their order. The values themselves are the placements table's.
+void TestBerechnung::startPlacementSendsOneTick()
 {
     QFETCH(quint32, seed);
-    QFETCH(QList<QPointF>, moveTo);
 
     RandomSource::seed(seed);
     Kegel kegel;
     SignalLog log(&kegel);
-    if (!moveTo.isEmpty()) {
-        QVERIFY(waitUntilIdle(kegel));
-        log.entries.clear();
-        place(kegel, moveTo, 30);
-    }
     QVERIFY(waitUntilIdle(kegel));
+    QTest::qWait(60);
 
+    const QStringList names{"posat", "posar", "posbt", "posbr", "fehler", "uat", "uar", "uatar",
+                            "ubt",   "ubr",   "ubtbr", "enn",   "ene",    "een", "eee", "kfaktor"};
+    QStringList sent;
+    for (const SignalLog::Entry &e : log.entries)
+        sent << e.name;
+    QCOMPARE(sent, names);
     const QList<QRectF> rects = reported(kegel);
-    const auto r = KFactorCalculation::compute(rects[0], rects[1], rects[2], rects[3]);
-    const QStringList shares{Kegel::prozent(r.uat), Kegel::prozent(r.uar), Kegel::prozent(r.uatar),
-                             Kegel::prozent(r.ubt), Kegel::prozent(r.ubr), Kegel::prozent(r.ubtbr)};
-    QStringList joint;
-    if (r.jointComputed())
-        joint = QStringList{Kegel::prozent(r.p00), Kegel::prozent(r.p01), Kegel::prozent(r.p10),
-                            Kegel::prozent(r.p11)};
-    QCOMPARE(log.lines(), tickEntries(rects, shares, joint, Kegel::prozent(r.k), r.verdict));
-
-    if (!moveTo.isEmpty()) {
-        // Rounding alone separates the totals here; the user still gets a K-factor.
-        QVERIFY(r.ta != r.tb);
-        QCOMPARE(r.verdict, Verdict::Ok);
-    }
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(log.entries[i].value.toRectF(), rects[i]);
 }
 
 QTEST_MAIN(TestBerechnung)

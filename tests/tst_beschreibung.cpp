@@ -186,16 +186,40 @@ void TestBeschreibung::closes_data()
     QTest::newRow("Close button") << "button";
     QTest::newRow("Escape") << "escape";
     QTest::newRow("window frame") << "frame";
+    // From the text, Tab reaches the button, and the space bar presses it.
+    QTest::newRow("Tab, space, English") << "tab";
+    QTest::newRow("Tab, space, Deutsch") << "tab-de";
 }
 
 void TestBeschreibung::closes()
 {
     QFETCH(QString, how);
+    if (how == QLatin1String("tab-de"))
+        switchLanguage(false);
     QPointer<Beschreibung> dialog = open();
     QVERIFY(dialog);
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
 
-    if (how == QLatin1String("button"))
+    if (how.startsWith(QLatin1String("tab"))) {
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        QTextEdit *edit = textEdit(dialog);
+        edit->setFocus();
+        QVERIFY(edit->hasFocus());
+        // Still editable.
+        const QString before = edit->toPlainText();
+        QTest::keyClicks(edit, QStringLiteral("x"));
+        QCOMPARE(edit->toPlainText().size(), before.size() + 1);
+        const QString edited = edit->toPlainText();
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QCOMPARE(edit->toPlainText(), edited);
+        auto *button = dialog->findChild<QPushButton *>(QStringLiteral("pushButton"));
+        QCOMPARE(QApplication::focusWidget(), button);
+        const QString close = QStringLiteral("Schließen");
+        QCOMPARE(button->text(),
+                 how == QLatin1String("tab-de") ? close : Catalogue::shownInEnglish(close));
+        QTest::keyClick(button, Qt::Key_Space);
+    } else if (how == QLatin1String("button"))
         QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("pushButton")),
                           Qt::LeftButton);
     else if (how == QLatin1String("escape"))

@@ -1,6 +1,7 @@
 #include "catalogue.h"
 #include "idle.h"
 
+#include "core/detectorarea.h"
 #include "view/detektor.h"
 #include "view/kegel.h"
 
@@ -63,7 +64,8 @@ void TestDetektor::rangeRule()
     QVERIFY(waitUntilIdle(kegel));
 
     QCOMPARE(d->pos(), endsAt);
-    QCOMPARE(d->target(), endsAt);
+    // The correction is applied: nothing is left pending.
+    QVERIFY(!d->uebernehmen());
     // Only the detector's own text: the tick's computation may add a message of its own.
     const QStringList texts = [&] {
         QStringList list;
@@ -95,7 +97,7 @@ void TestDetektor::sizeChangeAloneRunsNoCheck()
     // The next move checks with the larger area.
     d->setPos(-16, 0);
     QVERIFY(waitUntilIdle(kegel));
-    QCOMPARE(d->pos(), QPointF(-20.1, 0));
+    QCOMPARE(d->pos(), QPointF(centreXPutBack(Half::Alice, 40), 0));
     QVERIFY(fehler.count() >= 1);
 }
 
@@ -109,7 +111,7 @@ void TestDetektor::uebernehmenReportsWhetherItMoved()
     d->setPos(-40, 25);
     QCOMPARE(d->pos(), QPointF(-40, 25));
     QVERIFY(d->uebernehmen());
-    QCOMPARE(d->pos(), QPointF(15.1, 25));
+    QCOMPARE(d->pos(), QPointF(centreXPutBack(Half::Bob, 30), 25));
     QVERIFY(!d->uebernehmen());
 }
 

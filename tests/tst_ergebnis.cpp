@@ -1,4 +1,9 @@
+#include "catalogue.h"
+#include "placementcase.h"
+#include "window.h"
+
 #include "panels/ergebnis.h"
+#include "view/detektor.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -36,8 +41,11 @@ private Q_SLOTS:
     void slotWritesItsOwnBoxUnchanged_data();
     void slotWritesItsOwnBoxUnchanged();
     void errorTextReplacesTheLastOne();
+    void errorRunEmptiesJointAndKOnly_data();
     void errorRunEmptiesJointAndKOnly();
     void agreeingPairsInTheFirstColumn();
+    void unchangedTextKeepsTheSelection_data();
+    void unchangedTextKeepsTheSelection();
 };
 
 void TestErgebnis::startsEmptyAndReadOnly()
@@ -124,32 +132,47 @@ void TestErgebnis::errorTextReplacesTheLastOne()
     QVERIFY(errorBox(resultsPanel)->toPlainText().isEmpty());
 }
 
-// The order in which a failed computation sends its texts.
+// A placement that passes, then one that fails a check: the strip keeps the new overlap shares,
+// empties the joint probabilities and the K-factor, and shows the message. Driven through the
+// real view, so the order of the texts is the computation's own.
+void TestErgebnis::errorRunEmptiesJointAndKOnly_data()
+{
+    QTest::addColumn<int>("failing");
+    const QList<PlacementCase> cases = placementCases();
+    for (int i = 0; i < cases.size(); ++i) {
+        if (cases[i].verdict != KFactorCalculation::Verdict::Ok)
+            QTest::newRow(cases[i].name) << i;
+    }
+}
+
 void TestErgebnis::errorRunEmptiesJointAndKOnly()
 {
-    ergebnis resultsPanel;
-    const QStringList parts{"40.00%", "40.00%", "20.00%", "40.00%", "40.00%", "20.00%"};
-    const char *partSlots[] = {"uat", "uar", "uatar", "ubt", "ubr", "ubtbr"};
-    const char *shared[] = {"nn", "ne", "en", "ee", "kfaktor"};
+    QFETCH(int, failing);
+    const PlacementCase passing = placementCases().at(2);
+    const PlacementCase failed = placementCases().at(failing);
 
-    for (const char *slot : shared)
-        send(resultsPanel, slot, QStringLiteral("45.00%"));
+    Window window;
+    QVERIFY(window.idle);
+    const auto place = [&window](const PlacementCase &c) {
+        const QList<detektor *> d = window.kegel->detectors();
+        for (int i = 0; i < 4; ++i) {
+            d[i]->setGroesse(c.side, c.side);
+            d[i]->setPos(c.centre[i]);
+        }
+        return waitUntilIdle(*window.kegel);
+    };
+    QVERIFY(place(passing));
+    QCOMPARE(valueBox(*window.resultsPanel, "k")->text(), passing.k);
 
-    resultsPanel.fehler(QString());
-    for (int i = 0; i < 6; ++i)
-        send(resultsPanel, partSlots[i], parts[i]);
-    resultsPanel.fehler(
-        QStringLiteral("Skalierunsfaktor bei Bob außerhalb des zulässigen Bereiches"));
-    for (const char *slot : shared)
-        send(resultsPanel, slot, QString());
-
+    QVERIFY(place(failed));
     const QStringList partBoxes{"at", "ar", "atar", "bt", "br", "btbr"};
     for (int i = 0; i < 6; ++i)
-        QCOMPARE(valueBox(resultsPanel, partBoxes[i])->text(), parts[i]);
+        QCOMPARE(valueBox(*window.resultsPanel, partBoxes[i])->text(), failed.shares[i]);
     for (const QString &name : QStringList{"nn", "ne", "en", "ee", "k"})
-        QVERIFY2(valueBox(resultsPanel, name)->text().isEmpty(), qPrintable(name));
-    QCOMPARE(errorBox(resultsPanel)->toPlainText(),
-             QStringLiteral("Skalierunsfaktor bei Bob außerhalb des zulässigen Bereiches"));
+        QVERIFY2(valueBox(*window.resultsPanel, name)->text().isEmpty(), qPrintable(name));
+    // The window runs in English.
+    QCOMPARE(errorBox(*window.resultsPanel)->toPlainText(),
+             Catalogue::checkMessage(failed.verdict, true));
 }
 
 void TestErgebnis::agreeingPairsInTheFirstColumn()
@@ -173,6 +196,48 @@ void TestErgebnis::agreeingPairsInTheFirstColumn()
         QCOMPARE(label->text(), QString::fromLatin1(text));
         QCOMPARE(label->buddy(), cell(row, column + 1));
     }
+}
+
+void TestErgebnis::unchangedTextKeepsTheSelection_data()
+{
+    QTest::addColumn<QByteArray>("slot");
+    QTest::addColumn<QString>("boxName");
+
+    const char *const slotNames[] = {"uat", "uar", "uatar", "ubt", "ubr",    "ubtbr",
+                                     "nn",  "ne",  "en",    "ee",  "kfaktor"};
+    for (int i = 0; i < 11; ++i)
+        QTest::newRow(slotNames[i]) << QByteArray(slotNames[i]) << valueBoxNames().at(i);
+    QTest::newRow("fehler") << QByteArray("fehler") << "fehler";
+}
+
+// Every tick sends every text again. A box whose text stays keeps what the user selected in it
+// to copy; a new text replaces it.
+void TestErgebnis::unchangedTextKeepsTheSelection()
+{
+    QFETCH(QByteArray, slot);
+    QFETCH(QString, boxName);
+
+    ergebnis resultsPanel;
+    const QString first = QStringLiteral("12.50%"), second = QStringLiteral("-3.25%");
+    send(resultsPanel, slot, first);
+    QLineEdit *line = valueBox(resultsPanel, boxName);
+    QPlainTextEdit *plain = line ? nullptr : errorBox(resultsPanel);
+    const auto selected = [&] {
+        return line ? line->selectedText() : plain->textCursor().selectedText();
+    };
+    const auto text = [&] { return line ? line->text() : plain->toPlainText(); };
+    if (line)
+        line->setSelection(1, 3);
+    else
+        QTest::keyClick(plain, Qt::Key_A, Qt::ControlModifier);
+    const QString selection = selected();
+    QVERIFY(!selection.isEmpty());
+
+    send(resultsPanel, slot, first);
+    QCOMPARE(selected(), selection);
+    send(resultsPanel, slot, second);
+    QCOMPARE(text(), second);
+    QVERIFY(selected().isEmpty());
 }
 
 QTEST_MAIN(TestErgebnis)

@@ -1,3 +1,5 @@
+#include "window.h"
+
 #include "panels/fieldcommitter.h"
 
 #include <QApplication>
@@ -22,18 +24,13 @@ private:
     QLineEdit *other = nullptr;
     FieldCommitter *committer = nullptr;
 
-    void replaceText(const QString &text)
-    {
-        field->selectAll();
-        QTest::keyClick(field, Qt::Key_Backspace);
-        QTest::keyClicks(field, text);
-    }
-
 private Q_SLOTS:
     void init();
     void cleanup();
     void endsOfAnEdit_data();
     void endsOfAnEdit();
+    void editInProgress_data();
+    void editInProgress();
     void ownContextMenuEndsNothing();
     void anotherPopupEndsTheEdit();
 };
@@ -97,7 +94,7 @@ void TestFieldCommitter::endsOfAnEdit()
     connect(committer, &FieldCommitter::committed, &context, [&](QLineEdit *f) { committed << f; });
     connect(committer, &FieldCommitter::rejected, &context, [&](QLineEdit *f) { rejected << f; });
     if (!typed.isEmpty())
-        replaceText(typed);
+        replaceText(field, typed);
     if (withReturn)
         QTest::keyClick(field, Qt::Key_Return);
     if (leave) {
@@ -108,11 +105,50 @@ void TestFieldCommitter::endsOfAnEdit()
     QCOMPARE(rejected, QList<QLineEdit *>(rejects, field));
 }
 
+void TestFieldCommitter::editInProgress_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("inProgress");
+    QTest::addColumn<int>("abandons");
+
+    // clang-format off
+    QTest::newRow("typed")                   << "12"  << 0                << true  << 0;
+    QTest::newRow("nothing typed")           << ""    << 0                << false << 0;
+    // Text set from elsewhere, by the panel or an assistive tool, is no edit.
+    QTest::newRow("set, not typed")          << "=12" << 0                << false << 0;
+    QTest::newRow("Return")                  << "12"  << int(Qt::Key_Return) << false << 0;
+    // Return on refused text takes nothing: the user is still at it.
+    QTest::newRow("Return, out of range")    << "500" << int(Qt::Key_Return) << true  << 0;
+    QTest::newRow("left")                    << "12"  << int(Qt::Key_Tab)    << false << 0;
+    QTest::newRow("left, out of range")      << "500" << int(Qt::Key_Tab)    << false << 0;
+    QTest::newRow("Escape")                  << "12"  << int(Qt::Key_Escape) << false << 1;
+    // clang-format on
+}
+
+void TestFieldCommitter::editInProgress()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    QFETCH(bool, inProgress);
+    QFETCH(int, abandons);
+
+    QSignalSpy abandoned(committer, &FieldCommitter::abandoned);
+    if (typed.startsWith(u'='))
+        field->setText(typed.mid(1));
+    else if (!typed.isEmpty())
+        replaceText(field, typed);
+    if (key)
+        QTest::keyClick(field, Qt::Key(key));
+    QCOMPARE(committer->isBeingEdited(field), inProgress);
+    QCOMPARE(abandoned.count(), abandons);
+}
+
 // Right-clicking the field takes the focus to its menu; the edit goes on after it.
 void TestFieldCommitter::ownContextMenuEndsNothing()
 {
     QSignalSpy committed(committer, &FieldCommitter::committed);
-    replaceText(QStringLiteral("12"));
+    replaceText(field, QStringLiteral("12"));
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
                             field->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(field, &event);

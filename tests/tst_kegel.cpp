@@ -1,18 +1,34 @@
+#include "catalogue.h"
 #include "idle.h"
+#include "window.h"
 
+#include "core/detectorarea.h"
 #include "view/detektor.h"
 #include "view/kegel.h"
 #include "view/randomsource.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTranslator>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <QtTest>
 
 #include <memory>
+
+namespace {
+// How often the text was sent, whole.
+int countOf(const QSignalSpy &spy, const QString &text)
+{
+    int n = 0;
+    for (const auto &args : spy)
+        n += args.at(0).toString() == text;
+    return n;
+}
+} // namespace
 
 class TestKegel : public QObject
 {
@@ -26,13 +42,6 @@ private:
         for (const detektor *d : kegel.detectors())
             list << d->pos();
         return list;
-    }
-    static void sendWheel(Kegel &kegel, int delta)
-    {
-        const QPointF centre = kegel.viewport()->rect().center();
-        QWheelEvent event(centre, kegel.viewport()->mapToGlobal(centre), QPoint(), QPoint(0, delta),
-                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(kegel.viewport(), &event);
     }
 
 private Q_SLOTS:
@@ -51,6 +60,7 @@ private Q_SLOTS:
     void mouseDrag_data();
     void mouseDrag();
     void focusFrameShowsKeyboardFocus();
+    void describesItsKeys();
 };
 
 void TestKegel::startPlacement()
@@ -66,7 +76,7 @@ void TestKegel::startPlacement()
         const QPointF end(i < 2 ? -200 : 200, 0);
         QVERIFY(qAbs(d[i]->pos().x() - end.x()) < 1);
         QVERIFY(qAbs(d[i]->pos().y()) < 1);
-        QCOMPARE(d[i]->areaSize(), QSizeF(30, 30));
+        QCOMPARE(d[i]->boundingRect().size(), QSizeF(30, 30));
     }
     QTRY_COMPARE(posat.count(), 1);
     QCOMPARE(posbr.count(), 1);
@@ -163,9 +173,9 @@ void TestKegel::panelInputWhilePendingIsDropped()
     kegel.nposat(QRectF(-100, 20, 40, 40));
     kegel.nposbr(QRectF(100, 20, 20, 20));
     QCOMPARE(at->pos(), before);
-    QCOMPARE(at->areaSize(), QSizeF(30, 30));
+    QCOMPARE(at->boundingRect().size(), QSizeF(30, 30));
     QCOMPARE(br->pos(), QPointF(190, 5));
-    QCOMPARE(br->areaSize(), QSizeF(30, 30));
+    QCOMPARE(br->boundingRect().size(), QSizeF(30, 30));
 }
 
 void TestKegel::panelInputMovesAndResizes_data()
@@ -173,13 +183,9 @@ void TestKegel::panelInputMovesAndResizes_data()
     QTest::addColumn<int>("index");
     QTest::addColumn<QRectF>("input");
     QTest::addColumn<QRectF>("reported");
-    QTest::addColumn<bool>("outOfRange");
 
-    QTest::newRow("at resized") << 0 << QRectF(-100, 20, 40, 40) << QRectF(-120, 0, 40, 40)
-                                << false;
-    QTest::newRow("bt across the line")
-        << 2 << QRectF(5, 0, 30, 30) << QRectF(0.1, -15, 30, 30) << true;
-    QTest::newRow("ar unchanged") << 1 << QRectF() << QRectF() << false;
+    QTest::newRow("at resized") << 0 << QRectF(-100, 20, 40, 40) << QRectF(-120, 0, 40, 40);
+    QTest::newRow("ar unchanged") << 1 << QRectF() << QRectF();
 }
 
 void TestKegel::panelInputMovesAndResizes()
@@ -187,14 +193,13 @@ void TestKegel::panelInputMovesAndResizes()
     QFETCH(int, index);
     QFETCH(QRectF, input);
     QFETCH(QRectF, reported);
-    QFETCH(bool, outOfRange);
 
     Kegel kegel;
     QVERIFY(waitUntilIdle(kegel));
     detektor *d = kegel.detectors().at(index);
     if (input.isNull()) {
         // The panel sending what the detector already has still schedules a tick.
-        input = QRectF(d->pos(), d->areaSize());
+        input = QRectF(d->pos(), d->boundingRect().size());
         reported = d->sceneBoundingRect();
     }
     QList<std::shared_ptr<QSignalSpy>> spies;
@@ -217,10 +222,7 @@ void TestKegel::panelInputMovesAndResizes()
                             .arg(got.y())
                             .arg(got.width())
                             .arg(got.height())));
-    bool sawMessage = false;
-    for (const auto &args : fehler)
-        sawMessage |= args.at(0).toString().contains(QStringLiteral("außerhalb"));
-    QCOMPARE(sawMessage, outOfRange);
+    QCOMPARE(countOf(fehler, Catalogue::outOfRangeMessage(index, false)), 0);
 }
 
 void TestKegel::largerSizeOnTheSameCentreIsPushedBack_data()
@@ -231,9 +233,10 @@ void TestKegel::largerSizeOnTheSameCentreIsPushedBack_data()
     QTest::addColumn<QPointF>("endsAt");
     QTest::addColumn<bool>("outOfRange");
 
+    // Where it ends is the side rule's (tst_detektor); that it applies to a grown size is this
+    // test's.
     QTest::newRow("Alice grows across")
-        << 0 << QPointF(-16, 4) << 40.0 << QPointF(-20.1, 4) << true;
-    QTest::newRow("Bob grows across") << 3 << QPointF(16, -8) << 35.0 << QPointF(17.6, -8) << true;
+        << 0 << QPointF(-16, 4) << 40.0 << QPointF(centreXPutBack(Half::Alice, 40), 4) << true;
     QTest::newRow("Alice grows up to the line")
         << 1 << QPointF(-20, 0) << 40.0 << QPointF(-20, 0) << false;
     QTest::newRow("Bob shrinks") << 2 << QPointF(15.1, 0) << 20.0 << QPointF(15.1, 0) << false;
@@ -262,11 +265,8 @@ void TestKegel::largerSizeOnTheSameCentreIsPushedBack()
     QVERIFY(waitUntilIdle(kegel));
 
     QCOMPARE(d->pos(), endsAt);
-    QCOMPARE(d->areaSize(), QSizeF(side, side));
-    bool sawMessage = false;
-    for (const auto &args : fehler)
-        sawMessage |= args.at(0).toString().contains(QStringLiteral("außerhalb"));
-    QCOMPARE(sawMessage, outOfRange);
+    QCOMPARE(d->boundingRect().size(), QSizeF(side, side));
+    QCOMPARE(countOf(fehler, Catalogue::outOfRangeMessage(index, false)), outOfRange ? 1 : 0);
 }
 
 void TestKegel::zoomLimits_data()
@@ -317,8 +317,8 @@ void TestKegel::mouseDrag_data()
     QTest::addColumn<QPointF>("endsAt");
 
     QTest::newRow("within Alice's half") << 0 << QPointF(-120, 40) << QPointF(-120, 40);
-    QTest::newRow("Alice across the line") << 1 << QPointF(60, -30) << QPointF(-15.1, -30);
-    QTest::newRow("Bob across the line") << 3 << QPointF(-150, 10) << QPointF(15.1, 10);
+    QTest::newRow("Alice across the line")
+        << 1 << QPointF(60, -30) << QPointF(centreXPutBack(Half::Alice, 30), -30);
 }
 
 void TestKegel::mouseDrag()
@@ -410,6 +410,23 @@ void TestKegel::focusFrameShowsKeyboardFocus()
     QTRY_COMPARE(highlighted(), (QPair<int, int>(0, 0)));
     // Drawn on the viewport, not added to the scene.
     QCOMPARE(kegel->scene()->items().size(), 4);
+}
+
+// A screen reader user learns what "+", "-" and the space bar do, in the current language.
+void TestKegel::describesItsKeys()
+{
+    Kegel kegel;
+    const auto description = [&kegel] {
+        return QAccessible::queryAccessibleInterface(&kegel)->text(QAccessible::Description);
+    };
+    QCOMPARE(description(), Catalogue::viewKeysDescription(false));
+
+    QTranslator catalogue;
+    QVERIFY(catalogue.load(QStringLiteral(":/trans_en")));
+    QCoreApplication::installTranslator(&catalogue);
+    QTRY_COMPARE(description(), Catalogue::viewKeysDescription(true));
+    QCoreApplication::removeTranslator(&catalogue);
+    QTRY_COMPARE(description(), Catalogue::viewKeysDescription(false));
 }
 
 QTEST_MAIN(TestKegel)

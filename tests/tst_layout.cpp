@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -155,7 +156,9 @@ void TestLayout::threeWidgetsTileTheCentralArea()
     Kegel *kegel = window.findChild<Kegel *>();
     legende *sidePanel = window.findChild<legende *>();
     ergebnis *resultsPanel = window.findChild<ergebnis *>();
-    QWidget *centralArea = window.centralWidget();
+    // The form's central widget; where the screen is too small it scrolls inside the window's.
+    auto *centralArea = window.findChild<QWidget *>(QStringLiteral("centralwidget"));
+    QVERIFY(centralArea);
     QCOMPARE(kegel->parentWidget(), centralArea);
     QCOMPARE(sidePanel->parentWidget(), centralArea);
     QCOMPARE(resultsPanel->parentWidget(), centralArea);
@@ -264,18 +267,36 @@ void TestLayout::longestTextsFitInBothLanguages_data()
 {
     QTest::addColumn<QStringList>("actions");
     QTest::addColumn<QString>("legendTitle");
+    QTest::addColumn<QString>("styleSheet");
 
-    QTest::newRow("english at start") << QStringList{} << "Legend";
-    QTest::newRow("deutsch") << QStringList{"actionDeutsch"} << "Legende";
+    // A dark scheme as users write it: frames, padding and a drop-down of its own.
+    const QString dark = QStringLiteral(
+        "QWidget { background-color: #2b2b2b; color: #dddddd; }"
+        "QLineEdit, QComboBox, QPlainTextEdit { background-color: #1e1e1e; color: #f0f0f0;"
+        " border: 1px solid #5a5a5a; border-radius: 3px; padding: 2px 4px; }"
+        "QComboBox::drop-down { width: 20px; border-left: 1px solid #5a5a5a; }"
+        "QGroupBox { border: 1px solid #5a5a5a; margin-top: 1.2em; }"
+        "QGroupBox::title { subcontrol-origin: margin; left: 6px; }");
+    QTest::newRow("english at start") << QStringList{} << "Legend" << QString();
+    QTest::newRow("deutsch") << QStringList{"actionDeutsch"} << "Legende" << QString();
     QTest::newRow("english after deutsch")
-        << QStringList{"actionDeutsch", "actionEnglisch"} << "Legend";
+        << QStringList{"actionDeutsch", "actionEnglisch"} << "Legend" << QString();
+    QTest::newRow("style sheet, english") << QStringList{} << "Legend" << dark;
+    QTest::newRow("style sheet, deutsch") << QStringList{"actionDeutsch"} << "Legende" << dark;
+    // Set while the program runs, as a theme switch does: the fields fit again.
+    QTest::newRow("style sheet set later") << QStringList{} << "Legend" << QLatin1Char('+') + dark;
 }
 
 void TestLayout::longestTextsFitInBothLanguages()
 {
     QFETCH(QStringList, actions);
     QFETCH(QString, legendTitle);
+    QFETCH(QString, styleSheet);
 
+    const bool later = styleSheet.startsWith(u'+');
+    if (!later)
+        qApp->setStyleSheet(styleSheet);
+    const auto noStyleSheet = qScopeGuard([] { qApp->setStyleSheet(QString()); });
     MainWindow window;
     window.showNormal();
     QTRY_COMPARE(window.size(), QSize(800, 600));
@@ -291,6 +312,8 @@ void TestLayout::longestTextsFitInBothLanguages()
         QTRY_VERIFY(!window.findChild<Kegel *>()->tickScheduled());
     }
     QTRY_COMPARE(legendBox->title(), legendTitle);
+    if (later)
+        qApp->setStyleSheet(styleSheet.mid(1));
 
     QStringList problems;
     QTRY_VERIFY2((problems = cutTexts(sidePanel, resultsPanel)).isEmpty(),
@@ -306,7 +329,13 @@ void TestLayout::longestTextsFitInBothLanguages()
 
 void TestLayout::resultRowsGetTheirHeight_data()
 {
-    longestTextsFitInBothLanguages_data();
+    QTest::addColumn<QStringList>("actions");
+    QTest::addColumn<QString>("legendTitle");
+
+    QTest::newRow("english at start") << QStringList{} << "Legend";
+    QTest::newRow("deutsch") << QStringList{"actionDeutsch"} << "Legende";
+    QTest::newRow("english after deutsch")
+        << QStringList{"actionDeutsch", "actionEnglisch"} << "Legend";
 }
 
 // The strip's height is fixed; at the default font its boxes still give every row its full height.

@@ -1,16 +1,25 @@
+#include "catalogue.h"
 #include "idle.h"
 #include "signallog.h"
+#include "window.h"
 
 #include "app/mainwindow.h"
+#include "core/detectorarea.h"
 #include "panels/legende.h"
+#include "panels/lenientdoublevalidator.h"
 #include "view/detektor.h"
 #include "view/kegel.h"
 
 #include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGraphicsView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
+#include <QToolButton>
+#include <QTranslator>
 #include <QtTest>
 
 #include <cmath>
@@ -31,20 +40,13 @@ int detectorIndex(const QString &code)
     return QStringList{"at", "ar", "bt", "br"}.indexOf(code);
 }
 
-// What the sidePanel reads from a field that shows the sidePanel's own number text.
+// What the panel reads from a field that shows the panel's own number text.
 double shownValue(const QLineEdit *field)
 {
     return field->text().toDouble();
 }
 
-void replaceText(QLineEdit *field, const QString &text)
-{
-    field->selectAll();
-    QTest::keyClick(field, Qt::Key_Backspace);
-    QTest::keyClicks(field, text);
-}
-
-// The sidePanel's own text colour is what an unmarked field shows.
+// The panel's own text colour is what an unmarked field shows.
 bool isMarked(const QLineEdit *field, const QWidget *sidePanel)
 {
     return field->palette().color(QPalette::Text) != sidePanel->palette().color(QPalette::Text);
@@ -104,7 +106,6 @@ private Q_SLOTS:
     void emptyFieldSendsZero();
     void unknownSizeLeavesBoxEmpty_data();
     void unknownSizeLeavesBoxEmpty();
-    void centreAcrossTheLineIsPushedBack_data();
     void centreAcrossTheLineIsPushedBack();
     void reportsAreNotSentBack();
     void swatchesShowTheDetectorColours_data();
@@ -121,6 +122,13 @@ private Q_SLOTS:
     void markReadsInLightAndDarkSchemes();
     void commaIsADecimalSeparatorInEveryLocale_data();
     void commaIsADecimalSeparatorInEveryLocale();
+    void refusalCueNeedsNoColour_data();
+    void refusalCueNeedsNoColour();
+    void pastedTextIsTakenTrimmed_data();
+    void pastedTextIsTakenTrimmed();
+    void typingAcrossATick_data();
+    void typingAcrossATick();
+    void fieldBeingTypedIntoSurvivesTicks();
 };
 
 void TestLegende::cleanup()
@@ -154,7 +162,7 @@ void TestLegende::numberText()
 
     QLocale::setDefault(locale);
     legende sidePanel;
-    // The view reports the top-left corner; the sidePanel shows the centre.
+    // The view reports the top-left corner; the panel shows the centre.
     sidePanel.btpos(QRectF(centre - 15, -215, 30, 30));
     QCOMPARE(field(&sidePanel, "btx")->text(), text);
     QCOMPARE(field(&sidePanel, "bty")->text(), QStringLiteral("-200"));
@@ -163,6 +171,7 @@ void TestLegende::numberText()
 
 void TestLegende::nothingSentBeforeFirstTick()
 {
+    // Before the first tick: not the fixture, which waits for it.
     MainWindow window;
     Kegel *kegel = window.findChild<Kegel *>();
     legende *sidePanel = window.findChild<legende *>();
@@ -184,7 +193,7 @@ void TestLegende::nothingSentBeforeFirstTick()
     QVERIFY(sent.entries.isEmpty());
     QVERIFY2(kegel->tickScheduled(), "the first tick ran too early for this test");
 
-    QVERIFY(waitUntilIdle(*window.findChild<Kegel *>()));
+    QVERIFY(waitUntilIdle(*kegel));
     const QList<detektor *> detectors = kegel->detectors();
     const QStringList codes{"at", "ar", "bt", "br"};
     for (int i = 0; i < 4; ++i) {
@@ -213,9 +222,9 @@ void TestLegende::typedCentreMakesTheRoundTrip()
     QFETCH(QString, typedText);
 
     QLocale::setDefault(locale);
-    MainWindow window;
-    QVERIFY(waitUntilIdle(*window.findChild<Kegel *>()));
-    legende *sidePanel = window.findChild<legende *>();
+    Window window;
+    QVERIFY(window.idle);
+    legende *sidePanel = window.sidePanel;
     QLineEdit *atx = field(sidePanel, "atx");
     QLineEdit *aty = field(sidePanel, "aty");
     const double y = shownValue(aty);
@@ -228,10 +237,10 @@ void TestLegende::typedCentreMakesTheRoundTrip()
     QCOMPARE(sent.entries[0].name, QStringLiteral("atnpos"));
     QCOMPARE(sent.entries[0].value.toRectF(), QRectF(-150.25, y, 30, 30));
 
-    QVERIFY(waitUntilIdle(*window.findChild<Kegel *>()));
+    QVERIFY(waitUntilIdle(*window.kegel));
     QCOMPARE(atx->text(), QStringLiteral("-150.25"));
     QCOMPARE(aty->text(), QString::number(y));
-    QCOMPARE(window.findChild<Kegel *>()->detectors().at(0)->pos(), QPointF(-150.25, y));
+    QCOMPARE(window.kegel->detectors().at(0)->pos(), QPointF(-150.25, y));
     QCOMPARE(sent.entries.size(), 1);
 }
 
@@ -254,10 +263,10 @@ void TestLegende::unacceptableInputSendsNothing()
     QFETCH(QString, text);
     QFETCH(bool, byKeys);
 
-    MainWindow window;
-    QVERIFY(waitUntilIdle(*window.findChild<Kegel *>()));
-    activate(window);
-    legende *sidePanel = window.findChild<legende *>();
+    Window window;
+    QVERIFY(window.idle);
+    activate(window.main);
+    legende *sidePanel = window.sidePanel;
     QLineEdit *btx = field(sidePanel, "btx");
     btx->setFocus();
     QVERIFY(btx->hasFocus());
@@ -274,7 +283,7 @@ void TestLegende::unacceptableInputSendsNothing()
     QVERIFY(!btx->hasFocus());
     QVERIFY(sent.entries.isEmpty());
     QCOMPARE(btx->text(), text);
-    QVERIFY(!window.findChild<Kegel *>()->tickScheduled());
+    QVERIFY(!window.kegel->tickScheduled());
 }
 
 void TestLegende::fifthDecimalCannotBeTyped_data()
@@ -332,10 +341,10 @@ void TestLegende::leavingAFieldSendsOnce()
     QFETCH(int, rounds);
     QFETCH(int, sends);
 
-    MainWindow window;
-    QVERIFY(waitUntilIdle(*window.findChild<Kegel *>()));
-    activate(window);
-    legende *sidePanel = window.findChild<legende *>();
+    Window window;
+    QVERIFY(window.idle);
+    activate(window.main);
+    legende *sidePanel = window.sidePanel;
     const QString code = name.left(2);
     QLineEdit *x = field(sidePanel, code + "x");
     QLineEdit *y = field(sidePanel, code + "y");
@@ -351,9 +360,8 @@ void TestLegende::leavingAFieldSendsOnce()
             QTest::keyClick(f, Qt::Key_Return);
         if (byClick) {
             // Into a corner of the cone view, far from the detectors.
-            QTest::mouseClick(window.findChild<Kegel *>()->viewport(), Qt::LeftButton, {},
-                              QPoint(3, 3));
-            QVERIFY(window.findChild<Kegel *>()->hasFocus());
+            QTest::mouseClick(window.kegel->viewport(), Qt::LeftButton, {}, QPoint(3, 3));
+            QVERIFY(window.kegel->hasFocus());
         } else {
             QTest::keyClick(f, Qt::Key_Tab);
         }
@@ -369,9 +377,9 @@ void TestLegende::leavingAFieldSendsOnce()
 
 void TestLegende::sizeChoiceSendsCentreAndSize()
 {
-    MainWindow window;
-    QVERIFY(waitUntilIdle(*window.findChild<Kegel *>()));
-    legende *sidePanel = window.findChild<legende *>();
+    Window window;
+    QVERIFY(window.idle);
+    legende *sidePanel = window.sidePanel;
     QLineEdit *brx = field(sidePanel, "brx");
     QLineEdit *bry = field(sidePanel, "bry");
     const QPointF centre(shownValue(brx), shownValue(bry));
@@ -382,9 +390,9 @@ void TestLegende::sizeChoiceSendsCentreAndSize()
     QCOMPARE(sent.entries[0].name, QStringLiteral("brnpos"));
     QCOMPARE(sent.entries[0].value.toRectF(), QRectF(centre, QSizeF(40, 40)));
 
-    QVERIFY(waitUntilIdle(*window.findChild<Kegel *>()));
-    const detektor *br = window.findChild<Kegel *>()->detectors().at(3);
-    QCOMPARE(br->areaSize(), QSizeF(40, 40));
+    QVERIFY(waitUntilIdle(*window.kegel));
+    const detektor *br = window.kegel->detectors().at(3);
+    QCOMPARE(br->boundingRect().size(), QSizeF(40, 40));
     QCOMPARE(br->pos(), centre);
     QCOMPARE(box(sidePanel, "brs")->currentText(), QStringLiteral("40x40"));
     QCOMPARE(brx->text(), QString::number(centre.x()));
@@ -393,9 +401,9 @@ void TestLegende::sizeChoiceSendsCentreAndSize()
 
 void TestLegende::emptyFieldSendsZero()
 {
-    MainWindow window;
-    QVERIFY(waitUntilIdle(*window.findChild<Kegel *>()));
-    legende *sidePanel = window.findChild<legende *>();
+    Window window;
+    QVERIFY(window.idle);
+    legende *sidePanel = window.sidePanel;
     const double y = shownValue(field(sidePanel, "aty"));
 
     SignalLog sent(sidePanel);
@@ -432,67 +440,51 @@ void TestLegende::unknownSizeLeavesBoxEmpty()
     QCOMPARE(sent.entries[0].value.toRectF(), QRectF(-100, -20 + areaSize.height() / 2, 30, 30));
 }
 
-void TestLegende::centreAcrossTheLineIsPushedBack_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("typedText");
-    QTest::addColumn<QString>("corrected");
-
-    QTest::newRow("Alice right of the line") << "atx"
-                                             << "10"
-                                             << "-15.1";
-    QTest::newRow("Alice's edge just over") << "arx"
-                                            << "-14.9"
-                                            << "-15.1";
-    QTest::newRow("Bob left of the line") << "brx"
-                                          << "-5"
-                                          << "15.1";
-}
-
+// The side rule itself is tst_detektor's; here it reaches a typed centre, end to end.
 void TestLegende::centreAcrossTheLineIsPushedBack()
 {
-    QFETCH(QString, name);
-    QFETCH(QString, typedText);
-    QFETCH(QString, corrected);
+    const QString name = QStringLiteral("atx");
+    const QString typedText = QStringLiteral("10");
+    const QString corrected = QString::number(centreXPutBack(Half::Alice, 30));
 
-    MainWindow window;
-    QVERIFY(waitUntilIdle(*window.findChild<Kegel *>()));
-    legende *sidePanel = window.findChild<legende *>();
+    Window window;
+    QVERIFY(window.idle);
+    legende *sidePanel = window.sidePanel;
     QLineEdit *f = field(sidePanel, name);
-    const detektor *d = window.findChild<Kegel *>()->detectors().at(detectorIndex(name.left(2)));
-    auto *fehler = window.findChild<QPlainTextEdit *>(QStringLiteral("fehler"));
+    const detektor *d = window.kegel->detectors().at(detectorIndex(name.left(2)));
+    auto *fehler = window.main.findChild<QPlainTextEdit *>(QStringLiteral("fehler"));
     QVERIFY(fehler);
 
     replaceText(f, typedText);
     QTest::keyClick(f, Qt::Key_Return);
-    // The sidePanel changes nothing when it sends; the view's report corrects it.
+    // The panel changes nothing when it sends; the view's report corrects it.
     QCOMPARE(f->text(), typedText);
     QCOMPARE(fehler->toPlainText(),
-             QObject::tr("%1 außerhalb des erlaubten Bereiches").arg(d->toolTip()));
+             Catalogue::outOfRangeMessage(detectorIndex(name.left(2)), true));
 
-    QVERIFY(waitUntilIdle(*window.findChild<Kegel *>()));
+    QVERIFY(waitUntilIdle(*window.kegel));
     QCOMPARE(f->text(), corrected);
     QCOMPARE(QString::number(d->pos().x()), corrected);
 }
 
 void TestLegende::reportsAreNotSentBack()
 {
-    MainWindow window;
-    QVERIFY(waitUntilIdle(*window.findChild<Kegel *>()));
-    Kegel *kegel = window.findChild<Kegel *>();
-    legende *sidePanel = window.findChild<legende *>();
+    Window window;
+    QVERIFY(window.idle);
+    Kegel *kegel = window.kegel;
+    legende *sidePanel = window.sidePanel;
     SignalLog sent(sidePanel);
 
     // A new size from elsewhere changes the box's entry; the guard keeps it from going back.
     kegel->nposat(QRectF(-100, 20, 40, 40));
-    QVERIFY(waitUntilIdle(*window.findChild<Kegel *>()));
+    QVERIFY(waitUntilIdle(*window.kegel));
     QCOMPARE(field(sidePanel, "atx")->text(), QStringLiteral("-100"));
     QCOMPARE(field(sidePanel, "aty")->text(), QStringLiteral("20"));
     QCOMPARE(box(sidePanel, "ats")->currentText(), QStringLiteral("40x40"));
 
     // As a mouse drag does.
     kegel->detectors().at(2)->setPos(123.5, -45.25);
-    QVERIFY(waitUntilIdle(*window.findChild<Kegel *>()));
+    QVERIFY(waitUntilIdle(*window.kegel));
     QCOMPARE(field(sidePanel, "btx")->text(), QStringLiteral("123.5"));
     QCOMPARE(field(sidePanel, "bty")->text(), QStringLiteral("-45.25"));
     QVERIFY(sent.entries.isEmpty());
@@ -562,6 +554,7 @@ void TestLegende::tickKeepsWhatTabSelected_data()
     QTest::addColumn<QStringList>("shown");
 
     // Alice transmitted starts at X -120, Y 33. The tick after Tab rewrites all eight fields.
+    const double pushedBack = centreXPutBack(Half::Alice, 30);
     QTest::newRow("X to Y") << "atx"
                             << "" << false << "aty"
                             << "-120"
@@ -579,9 +572,8 @@ void TestLegende::tickKeepsWhatTabSelected_data()
     // The tick changes the field just left: the view pushed the detector back.
     QTest::newRow("X across the line, to Y")
         << "atx"
-        << "10" << false << "aty"
-        << "-15.1"
-        << "5" << QRectF(-15.1, 5, 30, 30) << QStringList{"-15.1", "5", "30x30"};
+        << "10" << false << "aty" << QString::number(pushedBack) << "5"
+        << QRectF(pushedBack, 5, 30, 30) << QStringList{QString::number(pushedBack), "5", "30x30"};
 }
 
 void TestLegende::tickKeepsWhatTabSelected()
@@ -595,13 +587,13 @@ void TestLegende::tickKeepsWhatTabSelected()
     QFETCH(QRectF, sent);
     QFETCH(QStringList, shown);
 
-    MainWindow window;
-    QVERIFY(waitUntilIdle(*window.findChild<Kegel *>()));
-    activate(window);
-    Kegel *kegel = window.findChild<Kegel *>();
-    legende *sidePanel = window.findChild<legende *>();
+    Window window;
+    QVERIFY(window.idle);
+    activate(window.main);
+    Kegel *kegel = window.kegel;
+    legende *sidePanel = window.sidePanel;
     kegel->nposat(QRectF(-120, 33, 30, 30));
-    QVERIFY(waitUntilIdle(*window.findChild<Kegel *>()));
+    QVERIFY(waitUntilIdle(*window.kegel));
 
     QLineEdit *f = field(sidePanel, start);
     QTest::mouseClick(f, Qt::LeftButton);
@@ -619,7 +611,7 @@ void TestLegende::tickKeepsWhatTabSelected()
     // Leaving the field sent its detector, so a tick follows.
     QCOMPARE(log.entries.size(), 1);
     QVERIFY(kegel->tickScheduled());
-    QVERIFY(waitUntilIdle(*window.findChild<Kegel *>()));
+    QVERIFY(waitUntilIdle(*window.kegel));
     QCOMPARE(f->text(), afterTick);
 
     QTest::keyClicks(next, typed);
@@ -629,7 +621,7 @@ void TestLegende::tickKeepsWhatTabSelected()
     QCOMPARE(log.entries.size(), 2);
     QCOMPARE(log.entries.last().value.toRectF(), sent);
 
-    QVERIFY(waitUntilIdle(*window.findChild<Kegel *>()));
+    QVERIFY(waitUntilIdle(*window.kegel));
     QCOMPARE((QStringList{field(sidePanel, "atx")->text(), field(sidePanel, "aty")->text(),
                           box(sidePanel, "ats")->currentText()}),
              shown);
@@ -644,7 +636,7 @@ void TestLegende::refusedTextIsNotSentByItsNeighbour_data()
     QTest::addColumn<QString>("neighbourText");
     QTest::addColumn<QRectF>("sent");
 
-    // Bob transmitted sits at X 120, Y 1.234567, which the sidePanel shows rounded as "1.23457".
+    // Bob transmitted sits at X 120, Y 1.234567, which the panel shows rounded as "1.23457".
     // An empty neighbour text means a size choice.
     QTest::newRow("X out of range, Return in Y") << "btx"
                                                  << "1500.5" << true << "bty"
@@ -676,12 +668,12 @@ void TestLegende::refusedTextIsNotSentByItsNeighbour()
     QFETCH(QString, neighbourText);
     QFETCH(QRectF, sent);
 
-    MainWindow window;
-    QVERIFY(waitUntilIdle(*window.findChild<Kegel *>()));
-    Kegel *kegel = window.findChild<Kegel *>();
-    legende *sidePanel = window.findChild<legende *>();
+    Window window;
+    QVERIFY(window.idle);
+    Kegel *kegel = window.kegel;
+    legende *sidePanel = window.sidePanel;
     kegel->nposbt(QRectF(120, 1.234567, 30, 30));
-    QVERIFY(waitUntilIdle(*window.findChild<Kegel *>()));
+    QVERIFY(waitUntilIdle(*window.kegel));
     QCOMPARE(field(sidePanel, "bty")->text(), QStringLiteral("1.23457"));
 
     QLineEdit *f = field(sidePanel, name);
@@ -703,7 +695,7 @@ void TestLegende::refusedTextIsNotSentByItsNeighbour()
     QCOMPARE(log.entries[0].value.toRectF(), sent);
 
     // The report replaces the refused text with where the detector is.
-    QVERIFY(waitUntilIdle(*window.findChild<Kegel *>()));
+    QVERIFY(waitUntilIdle(*window.kegel));
     const detektor *bt = kegel->detectors().at(2);
     QCOMPARE(bt->pos(), sent.topLeft());
     QCOMPARE(field(sidePanel, "btx")->text(), QString::number(sent.x()));
@@ -756,7 +748,7 @@ void TestLegende::refusedTextIsMarked()
     QVERIFY(!isMarked(atx, &sidePanel));
 }
 
-// The sidePanel's own rounded text is no error until the user tries to send it.
+// The panel's own rounded text is no error until the user tries to send it.
 void TestLegende::returnOnRefusedShownTextMarksIt()
 {
     legende sidePanel;
@@ -831,8 +823,13 @@ void TestLegende::commaIsADecimalSeparatorInEveryLocale_data()
     QTest::newRow("Hindi, -0,0625") << hindi << "-0,0625" << -0.0625;
     QTest::newRow("German, 1,5") << german << "1,5" << 1.5;
     QTest::newRow("German, 1.5") << german << "1.5" << 1.5;
-    // No group separators: the point is a decimal point here too.
-    QTest::newRow("German, 1.000") << german << "1.000" << 1.0;
+    QTest::newRow("English, 1,25") << english << "1,25" << 1.25;
+    // Four digits after the separator: no group of thousands.
+    QTest::newRow("English, 1,0000") << english << "1,0000" << 1.0;
+    QTest::newRow("German, 1.0000") << german << "1.0000" << 1.0;
+    // Only the locale's own group separator is ambiguous.
+    QTest::newRow("German, 1,000") << german << "1,000" << 1.0;
+    QTest::newRow("English, 1.000") << english << "1.000" << 1.0;
 }
 
 void TestLegende::commaIsADecimalSeparatorInEveryLocale()
@@ -854,9 +851,283 @@ void TestLegende::commaIsADecimalSeparatorInEveryLocale()
     QCOMPARE(log.entries.size(), 1);
     QCOMPARE(log.entries[0].value.toRectF(), QRectF(120, value, 30, 30));
 
-    // What the sidePanel shows keeps its point.
+    // What the panel shows keeps its point.
     sidePanel.btpos(QRectF(105, value - 15, 30, 30));
     QCOMPARE(bty->text(), QString::number(value));
+}
+
+void TestLegende::refusalCueNeedsNoColour_data()
+{
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("ambiguous");
+    QTest::addColumn<QString>("styleSheet");
+
+    const QLocale c = QLocale::c();
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QLocale german(QLocale::German, QLocale::Germany);
+    // Sets the fields' colours, so that a palette has no say.
+    const QString dark = QStringLiteral(
+        "QWidget { background-color: #2b2b2b; color: #dddddd; }"
+        "QLineEdit { background-color: #1e1e1e; color: #f0f0f0; border: 1px solid #5a5a5a; }");
+    // clang-format off
+    QTest::newRow("5000, English")               << true  << c       << "5000"    << false << QString();
+    QTest::newRow("5000, Deutsch")               << false << c       << "5000"    << false << QString();
+    QTest::newRow("English locale 1,000")        << true  << english << "1,000"   << true  << QString();
+    QTest::newRow("German locale 1.000, Deutsch") << false << german << "1.000"   << true  << QString();
+    QTest::newRow("C locale -12,345, Deutsch")   << false << c       << "-12,345" << true  << QString();
+    QTest::newRow("5000, style sheet")           << true  << c       << "5000"    << false << dark;
+    QTest::newRow("1,000, style sheet, Deutsch") << false << english << "1,000"   << true  << dark;
+    // clang-format on
+}
+
+// A refused text shows a sign in the field whose tool tip says why, and a screen reader reads
+// the reason as the field's description; neither needs colour. (That the change is announced
+// needs a running accessibility bus; offscreen, Qt sends no accessibility events.)
+void TestLegende::refusalCueNeedsNoColour()
+{
+    QFETCH(bool, english);
+    QFETCH(QLocale, locale);
+    QFETCH(QString, typed);
+    QFETCH(bool, ambiguous);
+    QFETCH(QString, styleSheet);
+
+    QLocale::setDefault(locale);
+    QTranslator catalogue;
+    if (english) {
+        QVERIFY(catalogue.load(QStringLiteral(":/trans_en")));
+        QCoreApplication::installTranslator(&catalogue);
+    }
+    qApp->setStyleSheet(styleSheet);
+    const auto restore = qScopeGuard([&catalogue] {
+        QCoreApplication::removeTranslator(&catalogue);
+        qApp->setStyleSheet(QString());
+    });
+
+    legende sidePanel;
+    sidePanel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&sidePanel));
+    sidePanel.btpos(QRectF(105, -15, 30, 30));
+    QLineEdit *btx = field(&sidePanel, "btx");
+    const auto shownCue = [btx]() -> QAction * {
+        for (QAction *action : btx->actions()) {
+            if (action->isVisible())
+                return action;
+        }
+        return nullptr;
+    };
+    const auto describedAs = [btx] {
+        return QAccessible::queryAccessibleInterface(btx)->text(QAccessible::Description);
+    };
+    QVERIFY(!shownCue());
+    QVERIFY(describedAs().isEmpty());
+    const QImage accepted = btx->grab().toImage();
+
+    replaceText(btx, typed);
+    QCOMPARE(btx->text(), typed);
+    const QString reason = Catalogue::refusalReason(ambiguous, locale.groupSeparator(), english);
+    QVERIFY(shownCue());
+    QCOMPARE(shownCue()->toolTip(), reason);
+    QCOMPARE(describedAs(), reason);
+
+    // The sign is drawn: where it sits, the refused field looks otherwise than the accepted one
+    // did, and not as one flat colour.
+    auto *sign = btx->findChild<QToolButton *>();
+    QVERIFY(sign && sign->isVisible() && btx->rect().contains(sign->geometry()));
+    QTRY_VERIFY(btx->grab().toImage().copy(sign->geometry()) != accepted.copy(sign->geometry()));
+    const QImage drawn = btx->grab().toImage().copy(sign->geometry());
+    QSet<QRgb> colours;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x)
+            colours.insert(drawn.pixel(x, y));
+    }
+    QVERIFY2(colours.size() > 3, qPrintable(QString::number(colours.size())));
+
+    // Return changes nothing more; acceptable text takes the cue away.
+    QTest::keyClick(btx, Qt::Key_Return);
+    QCOMPARE(describedAs(), reason);
+    replaceText(btx, QStringLiteral("150"));
+    QVERIFY(!shownCue());
+    QVERIFY(describedAs().isEmpty());
+}
+
+void TestLegende::pastedTextIsTakenTrimmed_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("sent");
+
+    QTest::newRow("blanks around") << "  12 "
+                                   << "12" << true;
+    QTest::newRow("tab and line end") << "\t-7,5\n"
+                                      << "-7,5" << true;
+    QTest::newRow("out of range") << " 1500 "
+                                  << "1500" << false;
+    // A blank inside is no number: nothing is pasted, and Return sends the value shown.
+    QTest::newRow("blank inside") << " 1 2 "
+                                  << "130" << true;
+}
+
+void TestLegende::pastedTextIsTakenTrimmed()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, text);
+    QFETCH(bool, sent);
+
+    legende sidePanel;
+    sidePanel.btpos(QRectF(115, -15, 30, 30));
+    QLineEdit *btx = field(&sidePanel, "btx");
+    QGuiApplication::clipboard()->setText(pasted);
+    SignalLog log(&sidePanel);
+    btx->selectAll();
+    QTest::keyClick(btx, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(btx->text(), text);
+    QCOMPARE(isMarked(btx, &sidePanel), text == QLatin1String("1500"));
+    QTest::keyClick(btx, Qt::Key_Return);
+    QCOMPARE(log.entries.size(), sent ? 1 : 0);
+    if (sent)
+        QCOMPARE(log.entries[0].value.toRectF().x(), LenientDoubleValidator::toDouble(text));
+}
+
+void TestLegende::typingAcrossATick_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QPointF>("centre");
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<int>("delay");
+    QTest::addColumn<QPointF>("endsAt");
+    QTest::addColumn<QStringList>("shown");
+
+    // Keys in braces are pressed, everything else is typed. The update tick comes 40 ms after
+    // the first commit, somewhere in the middle of the typing.
+    struct Scenario
+    {
+        const char *name;
+        const char *start;
+        QPointF centre;
+        QStringList keys;
+        QPointF endsAt;
+        QStringList shown;
+    };
+    const Scenario scenarios[] = {
+        {"Tab, then the next field",
+         "btx",
+         {150, 0},
+         {"{Tab}", "-44.5", "{Return}"},
+         {150, -44.5},
+         {"150", "-44.5", "30x30"}},
+        {"two fields, each left by Tab",
+         "arx",
+         {-200, 7},
+         {"-110,5", "{Tab}", "12,25", "{Tab}"},
+         {-110.5, 12.25},
+         {"-110.5", "12.25", "30x30"}},
+        // Typing on after Return begins a new edit.
+        {"typing on after Return",
+         "atx",
+         {-120, 3},
+         {"{End}", "{Backspace}", "1", "{Return}", "5"},
+         {-121, 3},
+         {"-1215", "3", "30x30"}},
+        {"size chosen after Tab",
+         "bry",
+         {170, 4},
+         {"-8", "{Tab}", "{End}"},
+         {170, -8},
+         {"170", "-8", "40x40"}},
+    };
+    for (const Scenario &sc : scenarios) {
+        for (int delay : {0, 10, 20, 40})
+            QTest::addRow("%s, %d ms", sc.name, delay)
+                << sc.start << sc.centre << sc.keys << delay << sc.endsAt << sc.shown;
+    }
+}
+
+// Every key goes to whichever widget has the focus, as on a keyboard; QTest waits the delay
+// before each one and lets the update tick run meanwhile.
+void TestLegende::typingAcrossATick()
+{
+    QFETCH(QString, start);
+    QFETCH(QPointF, centre);
+    QFETCH(QStringList, keys);
+    QFETCH(int, delay);
+    QFETCH(QPointF, endsAt);
+    QFETCH(QStringList, shown);
+
+    Window window;
+    QVERIFY(window.idle);
+    Kegel *kegel = window.kegel;
+    activate(window.main);
+    legende *sidePanel = window.sidePanel;
+    const QString code = start.left(2);
+    const int index = detectorIndex(code);
+    QMetaObject::invokeMethod(kegel, qPrintable(QStringLiteral("npos") + code),
+                              Q_ARG(QRectF, QRectF(centre, QSizeF(30, 30))));
+    QVERIFY(waitUntilIdle(*kegel));
+
+    // As Tab reaches a field: its text is selected.
+    field(sidePanel, start)->setFocus(Qt::TabFocusReason);
+    QVERIFY(field(sidePanel, start)->hasFocus());
+    const QMap<QString, Qt::Key> named{{"{Tab}", Qt::Key_Tab},
+                                       {"{Return}", Qt::Key_Return},
+                                       {"{End}", Qt::Key_End},
+                                       {"{Backspace}", Qt::Key_Backspace}};
+    for (const QString &key : keys) {
+        if (named.contains(key))
+            QTest::keyClick(QApplication::focusWidget(), named.value(key), Qt::NoModifier, delay);
+        else
+            QTest::keyClicks(QApplication::focusWidget(), key, Qt::NoModifier, delay);
+    }
+
+    const detektor *d = kegel->detectors().at(index);
+    QTRY_COMPARE(d->pos(), endsAt);
+    QVERIFY(waitUntilIdle(*kegel));
+    QTest::qWait(100);
+    QCOMPARE(d->pos(), endsAt);
+    QCOMPARE(
+        (QStringList{field(sidePanel, code + "x")->text(), field(sidePanel, code + "y")->text(),
+                     box(sidePanel, code + "s")->currentText()}),
+        shown);
+    QCOMPARE(d->boundingRect().size().width(), shown.last().section('x', 0, 0).toDouble());
+}
+
+// What the user is typing stays while ticks report the detectors; Escape gives back the
+// detector's value, and from then on ticks rewrite the field again.
+void TestLegende::fieldBeingTypedIntoSurvivesTicks()
+{
+    Window window;
+    QVERIFY(window.idle);
+    Kegel *kegel = window.kegel;
+    activate(window.main);
+    legende *sidePanel = window.sidePanel;
+    QLineEdit *btx = field(sidePanel, "btx");
+    QLineEdit *bty = field(sidePanel, "bty");
+    detektor *bt = kegel->detectors().at(2);
+
+    btx->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(btx, "12");
+    // As a drag with the mouse does.
+    bt->setPos(140, -30);
+    QVERIFY(waitUntilIdle(*kegel));
+    QCOMPARE(btx->text(), QStringLiteral("12"));
+    QCOMPARE(bty->text(), QStringLiteral("-30"));
+
+    QTest::keyClick(btx, Qt::Key_Escape);
+    QCOMPARE(btx->text(), QStringLiteral("140"));
+    QVERIFY(btx->hasFocus());
+    bt->setPos(130, -30);
+    QVERIFY(waitUntilIdle(*kegel));
+    QCOMPARE(btx->text(), QStringLiteral("130"));
+
+    // A refused text left behind is no edit in progress either.
+    QTest::keyClicks(btx, "0000");
+    QCOMPARE(btx->text(), QStringLiteral("1300000"));
+    QTest::keyClick(btx, Qt::Key_Tab);
+    bt->setPos(125, -30);
+    QVERIFY(waitUntilIdle(*kegel));
+    QCOMPARE(btx->text(), QStringLiteral("125"));
+    QCOMPARE(bt->pos(), QPointF(125, -30));
 }
 
 QTEST_MAIN(TestLegende)

@@ -54,7 +54,7 @@ void TestMainWindow::firstTickRunsOnceTheLoopStarts()
     for (int i = 0; i < 4; ++i) {
         QVERIFY(qAbs(d[i]->pos().x() - (i < 2 ? -200 : 200)) < 1);
         QVERIFY(qAbs(d[i]->pos().y()) < 1);
-        QCOMPARE(d[i]->areaSize(), QSizeF(30, 30));
+        QCOMPARE(d[i]->boundingRect().size(), QSizeF(30, 30));
     }
     QVERIFY(kegel->hasFocus() || !window.isActiveWindow());
 }

@@ -1,6 +1,7 @@
 #include "catalogue.h"
 #include "idle.h"
 #include "menudriver.h"
+#include "window.h"
 
 #include "app/mainwindow.h"
 #include "core/detectorarea.h"
@@ -17,16 +18,38 @@
 #include <QtTest>
 
 #include <cmath>
+#include <limits>
+#include <optional>
 
 namespace {
 constexpr quint32 defaultSeed = 20261216;
 constexpr int defaultSteps = 2400;
 
-int stepsToRun()
+// The variable's value as a whole number from 1 (0 for a seed) to the most it can hold; the
+// fallback when it is not set; nothing when it is set to anything else, which the test refuses
+// rather than running something the user did not ask for.
+std::optional<quint32> fromEnvironment(const char *name, quint32 fallback, quint32 least,
+                                       quint32 most)
 {
-    return qEnvironmentVariableIsSet("KFAKTOR_STRESS_STEPS")
-               ? qEnvironmentVariableIntValue("KFAKTOR_STRESS_STEPS")
-               : defaultSteps;
+    if (!qEnvironmentVariableIsSet(name))
+        return fallback;
+    bool ok = false;
+    const qulonglong value = qEnvironmentVariable(name).trimmed().toULongLong(&ok);
+    if (!ok || value < least || value > most)
+        return std::nullopt;
+    return quint32(value);
+}
+
+std::optional<quint32> stepsToRun()
+{
+    return fromEnvironment("KFAKTOR_STRESS_STEPS", defaultSteps, 1,
+                           std::numeric_limits<int>::max());
+}
+
+std::optional<quint32> seedToRun()
+{
+    return fromEnvironment("KFAKTOR_STRESS_SEED", defaultSeed, 0,
+                           std::numeric_limits<quint32>::max());
 }
 } // namespace
 
@@ -54,13 +77,11 @@ private:
 
     QLineEdit *field(const char *name) const
     {
-        return window->findChild<QWidget *>(QStringLiteral("legende"))
-            ->findChild<QLineEdit *>(QLatin1String(name));
+        return window->sidePanel->findChild<QLineEdit *>(QLatin1String(name));
     }
     QLineEdit *box(const char *name) const
     {
-        return window->findChild<QWidget *>(QStringLiteral("ergebnis"))
-            ->findChild<QLineEdit *>(QLatin1String(name));
+        return window->resultsPanel->findChild<QLineEdit *>(QLatin1String(name));
     }
     static double percent(const QString &text) { return text.chopped(1).toDouble(); }
 
@@ -68,22 +89,31 @@ private:
     bool english = true; // every run starts in English
     int step = 0;
     QRandomGenerator random;
-    MainWindow *window = nullptr;
+    Window *window = nullptr;
     Kegel *kegel = nullptr;
 };
 
 void TestStress::randomUserSession()
 {
-    if (qEnvironmentVariableIsSet("KFAKTOR_STRESS_SEED"))
-        seed = qEnvironmentVariableIntValue("KFAKTOR_STRESS_SEED");
-    const int steps = stepsToRun();
+    const std::optional<quint32> seedValue = seedToRun();
+    const std::optional<quint32> stepsValue = stepsToRun();
+    if (!seedValue)
+        QFAIL(qPrintable(QStringLiteral("KFAKTOR_STRESS_SEED must be a whole number from 0 to "
+                                        "4294967295, not \"%1\"")
+                             .arg(qEnvironmentVariable("KFAKTOR_STRESS_SEED"))));
+    if (!stepsValue)
+        QFAIL(qPrintable(QStringLiteral("KFAKTOR_STRESS_STEPS must be a whole number from 1 to "
+                                        "2147483647, not \"%1\"")
+                             .arg(qEnvironmentVariable("KFAKTOR_STRESS_STEPS"))));
+    seed = *seedValue;
+    const int steps = int(*stepsValue);
     random.seed(seed);
 
-    MainWindow mainWindow;
-    window = &mainWindow;
-    kegel = mainWindow.findChild<Kegel *>();
-    QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
-    QVERIFY(waitUntilIdle(*kegel));
+    Window session;
+    window = &session;
+    kegel = session.kegel;
+    QVERIFY(QTest::qWaitForWindowExposed(&session.main));
+    QVERIFY(session.idle);
 
     // Up to three actions fall into one tick, as when a user is quick.
     for (step = 0; step < steps; ++step) {
@@ -124,11 +154,8 @@ void TestStress::act()
     case 3: { // wheel notches, often beyond the zoom limits
         const QPointF at(random.bounded(viewport->width()), random.bounded(viewport->height()));
         const int delta = random.bounded(2) ? 120 : -120;
-        for (int i = random.bounded(1, 8); i > 0; --i) {
-            QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, delta),
-                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-            QCoreApplication::sendEvent(viewport, &event);
-        }
+        for (int i = random.bounded(1, 8); i > 0; --i)
+            sendWheel(*kegel, delta, at);
         break;
     }
     case 4: { // zoom keys, and the space bar
@@ -168,18 +195,18 @@ void TestStress::act()
     }
     case 8:
     case 9: { // a size choice
-        auto *sizes = window->findChild<QWidget *>(QStringLiteral("legende"))
-                          ->findChild<QComboBox *>(QLatin1String(codes[which]) + QLatin1Char('s'));
+        auto *sizes = window->sidePanel->findChild<QComboBox *>(QLatin1String(codes[which])
+                                                                + QLatin1Char('s'));
         sizes->setCurrentIndex(random.bounded(sizes->count()));
         break;
     }
     case 10: // a language switch
         english = random.bounded(2);
-        MenuDriver::trigger(window, english ? "actionEnglisch" : "actionDeutsch");
+        MenuDriver::trigger(&window->main, english ? "actionEnglisch" : "actionDeutsch");
         QCoreApplication::processEvents();
         break;
     default: { // the description dialog, opened and closed
-        QDialog *dialog = MenuDriver::openDescription(window);
+        QDialog *dialog = MenuDriver::openDescription(&window->main);
         QVERIFY2(dialog, qPrintable(where()));
         QCoreApplication::processEvents();
         dialog->close();
@@ -204,21 +231,23 @@ void TestStress::checkInvariants()
         // two can differ in the last bit, and then in the sixth digit shown.
         const QByteArray code(codes[i]);
         const QPointF centre = centreOfArea(area);
-        const QString x = field(code + "x")->text(), y = field(code + "y")->text();
-        QVERIFY2(x == QString::number(centre.x()),
-                 qPrintable(mismatch(QLatin1String(code + "x"), x, QString::number(centre.x()))));
-        QVERIFY2(y == QString::number(centre.y()),
-                 qPrintable(mismatch(QLatin1String(code + "y"), y, QString::number(centre.y()))));
-        auto *sizes = window->findChild<QWidget *>(QStringLiteral("legende"))
-                          ->findChild<QComboBox *>(QLatin1String(code + "s"));
+        // Except the field the user is still at: Return on refused text keeps what was typed.
+        for (const auto &[axis, value] : {std::pair{"x", centre.x()}, std::pair{"y", centre.y()}}) {
+            const QLineEdit *f = field(code + axis);
+            if (f->hasFocus() && !f->hasAcceptableInput())
+                continue;
+            QVERIFY2(f->text() == QString::number(value),
+                     qPrintable(
+                         mismatch(QLatin1String(code + axis), f->text(), QString::number(value))));
+        }
+        auto *sizes = window->sidePanel->findChild<QComboBox *>(QLatin1String(code + "s"));
         const QString size = QStringLiteral("%1x%2").arg(area.width()).arg(area.height());
         QVERIFY2(sizes->currentText() == size,
                  qPrintable(mismatch(QLatin1String(code + "s"), sizes->currentText(), size)));
     }
 
-    const QString error = window->findChild<QWidget *>(QStringLiteral("ergebnis"))
-                              ->findChild<QPlainTextEdit *>(QStringLiteral("fehler"))
-                              ->toPlainText();
+    const QString error =
+        window->resultsPanel->findChild<QPlainTextEdit *>(QStringLiteral("fehler"))->toPlainText();
     if (!error.isEmpty()) {
         // A detector's own message never survives a tick: the computation clears the box first.
         // The message must be in the language that is active now.
@@ -256,7 +285,8 @@ void TestStress::checkInvariants()
 int main(int argc, char **argv)
 {
     if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT")) {
-        const qint64 milliseconds = std::max<qint64>(300000, qint64(stepsToRun()) * 100);
+        const qint64 milliseconds =
+            std::max<qint64>(300000, qint64(stepsToRun().value_or(defaultSteps)) * 100);
         qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number(milliseconds));
     }
     QApplication app(argc, argv);

@@ -124,6 +124,10 @@ p, li { white-space: pre-wrap; }
         <source>Überdeckungs Flächen sind unterschiedlich groß</source>
         <translation>Overlapping Areas have different values</translation>
     </message>
+    <message>
+        <source>Mit + und - wird der Ausschnitt vergrößert und verkleinert, mit der Leertaste werden die Detektoren zufällig gesetzt.</source>
+        <translation>+ and - zoom in and out, the space bar places the detectors at random.</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -283,6 +287,14 @@ p, li { white-space: pre-wrap; }
     <message>
         <source>Y</source>
         <translation>Y</translation>
+    </message>
+    <message>
+        <source>Erlaubt sind Zahlen von %1 bis %2 mit höchstens %3 Nachkommastellen.</source>
+        <translation>Numbers from %1 to %2 with at most %3 decimals are allowed.</translation>
+    </message>
+    <message>
+        <source>Mehrdeutig: „%1“ vor drei Ziffern kann Tausender trennen. Tausender ohne Trennzeichen schreiben.</source>
+        <translation>Ambiguous: “%1” before three digits can separate thousands. Write thousands without a separator.</translation>
     </message>
 </context>
 </TS>

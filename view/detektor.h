@@ -28,9 +28,6 @@ public:
     /// that reaches across the centre line and schedules the view's next tick.
     void applySideRule();
 
-    QPointF target() const { return ziel; }
-    QSizeF areaSize() const { return groesse; }
-
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;

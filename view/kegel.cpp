@@ -1,7 +1,7 @@
 #include "view/kegel.h"
 
+#include "view/detectorcolours.h"
 #include "view/detektor.h"
-#include "view/farben.h"
 #include "view/randomsource.h"
 
 #include <QEvent>
@@ -52,6 +52,9 @@ Kegel::Kegel(QWidget *parent) : QGraphicsView(parent)
 
     scale(startScale, startScale);
     setMinimumSize(400, 400);
+    describeKeys();
+    // Cleared although the first tick is still scheduled: panel input that arrives before it is
+    // taken, not dropped. There are no stale fields yet for it to come from.
     ausstehend = false;
 }
 
@@ -156,34 +159,33 @@ void Kegel::setLight(const LightProfile &profile)
     aktualisieren();
 }
 
-void Kegel::nposat(QRectF size)
+void Kegel::nposat(QRectF centredArea)
 {
-    applyPanelInput(at, size);
+    applyPanelInput(at, centredArea);
 }
 
-void Kegel::nposar(QRectF size)
+void Kegel::nposar(QRectF centredArea)
 {
-    applyPanelInput(ar, size);
+    applyPanelInput(ar, centredArea);
 }
 
-void Kegel::nposbt(QRectF size)
+void Kegel::nposbt(QRectF centredArea)
 {
-    applyPanelInput(bt, size);
+    applyPanelInput(bt, centredArea);
 }
 
-void Kegel::nposbr(QRectF size)
+void Kegel::nposbr(QRectF centredArea)
 {
-    applyPanelInput(br, size);
+    applyPanelInput(br, centredArea);
 }
 
-// The panel's rectangle carries the new centre in x and y and the new size.
-void Kegel::applyPanelInput(detektor *d, const QRectF &input)
+void Kegel::applyPanelInput(detektor *d, const QRectF &centredArea)
 {
     if (ausstehend)
         return;
-    const QPointF centre = input.topLeft();
+    const QPointF centre = centredArea.topLeft();
     const bool staysPut = d->pos() == centre; // then the item sends no position change
-    d->setGroesse(input.width(), input.height());
+    d->setGroesse(centredArea.width(), centredArea.height());
     d->setPos(centre);
     // A larger area on the same centre can reach across the centre line: check it here too.
     if (staysPut)
@@ -240,8 +242,16 @@ void Kegel::keyPressEvent(QKeyEvent *event)
 void Kegel::changeEvent(QEvent *event)
 {
     QGraphicsView::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
         labelDetectors();
+        describeKeys();
+    }
+}
+
+void Kegel::describeKeys()
+{
+    setAccessibleDescription(tr("Mit + und - wird der Ausschnitt vergrößert und verkleinert, mit "
+                                "der Leertaste werden die Detektoren zufällig gesetzt."));
 }
 
 void Kegel::labelDetectors()

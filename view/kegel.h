@@ -46,10 +46,11 @@ public:
     bool tickScheduled() const { return timerId != 0; }
 
 Q_SIGNALS:
-    void posat(QRectF size);
-    void posar(QRectF size);
-    void posbt(QRectF size);
-    void posbr(QRectF size);
+    // The active area, x and y its top-left corner.
+    void posat(QRectF area);
+    void posar(QRectF area);
+    void posbt(QRectF area);
+    void posbr(QRectF area);
     void uat(QString wert);
     void uar(QString wert);
     void uatar(QString wert);
@@ -64,10 +65,11 @@ Q_SIGNALS:
     void fehler(QString fehler);
 
 public Q_SLOTS:
-    void nposat(QRectF size);
-    void nposar(QRectF size);
-    void nposbt(QRectF size);
-    void nposbr(QRectF size);
+    // The centre in x and y, and the size.
+    void nposat(QRectF centredArea);
+    void nposar(QRectF centredArea);
+    void nposbt(QRectF centredArea);
+    void nposbr(QRectF centredArea);
 
 protected:
     void timerEvent(QTimerEvent *event) override;
@@ -81,8 +83,10 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
-    void applyPanelInput(detektor *d, const QRectF &input);
+    void applyPanelInput(detektor *d, const QRectF &centredArea);
     void labelDetectors();
+    /// Tells screen reader users what the keys do in the view.
+    void describeKeys();
     void scheduleTick();
     /// The strip along the viewport's edges where the focus frame is drawn.
     QRegion focusFrame() const;
