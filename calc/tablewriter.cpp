@@ -271,16 +271,21 @@ char *TableWriter::putPrefix(char *p, std::size_t column) const
     return p + prefix.size();
 }
 
+// A number that is not there: null in JSON, an empty field in CSV.
+char *TableWriter::putMissing(char *p) const
+{
+    if (format == Format::Json) {
+        std::memcpy(p, "null", 4);
+        p += 4;
+    }
+    return p;
+}
+
 char *TableWriter::putNumber(char *p, std::size_t column, double v)
 {
     p = putPrefix(p, column);
-    if (!std::isfinite(v)) {
-        if (format == Format::Json) {
-            std::memcpy(p, "null", 4);
-            p += 4;
-        }
-        return p;
-    }
+    if (!std::isfinite(v))
+        return putMissing(p);
     CachedNumber &cached = cache[column];
     std::uint64_t bits;
     std::memcpy(&bits, &v, sizeof bits);
@@ -299,13 +304,8 @@ char *TableWriter::putNumber(char *p, std::size_t column, double v)
 char *TableWriter::putResult(char *p, std::size_t column, double v)
 {
     p = putPrefix(p, column);
-    if (!std::isfinite(v)) {
-        if (format == Format::Json) {
-            std::memcpy(p, "null", 4);
-            p += 4;
-        }
-        return p;
-    }
+    if (!std::isfinite(v))
+        return putMissing(p);
     std::uint64_t bits;
     std::memcpy(&bits, &v, sizeof bits);
     // Results often repeat within a row (uat and ubt, p00 and p11 of a symmetric placement);

@@ -85,6 +85,7 @@ private:
     /// The fast path of writeRow(): each writes at p, within room reserved for the whole row,
     /// and returns the end of what it wrote.
     char *putPrefix(char *p, std::size_t column) const;
+    char *putMissing(char *p) const;
     char *putNumber(char *p, std::size_t column, double v);
     char *putResult(char *p, std::size_t column, double v);
     /// A field as the input wrote it: unchanged in CSV, its text as a JSON string in JSON.

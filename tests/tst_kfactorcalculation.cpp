@@ -1,4 +1,5 @@
 #include "core/kfactorcalculation.h"
+#include "tests/cellcover.h"
 #include "tests/placementcase.h"
 
 #include <QRandomGenerator>
@@ -37,37 +38,11 @@ struct Oracle
 
     Oracle(const QRectF &at, const QRectF &ar, const QRectF &bt, const QRectF &br)
     {
-        // Bob's areas reflected through the origin: corner (x, y) goes to (-x, -y).
-        const auto reflect = [](const QRectF &r) {
-            return QRectF(QPointF(-r.right(), -r.bottom()), QPointF(-r.left(), -r.top()));
-        };
-        const std::array<QRectF, 4> rects{at, ar, reflect(bt), reflect(br)};
-
-        std::vector<double> xs, ys;
-        for (const QRectF &r : rects) {
-            xs.insert(xs.end(), {r.left(), r.right()});
-            ys.insert(ys.end(), {r.top(), r.bottom()});
-        }
-        for (auto *edges : {&xs, &ys}) {
-            std::sort(edges->begin(), edges->end());
-            edges->erase(std::unique(edges->begin(), edges->end()), edges->end());
-        }
-
-        // Area per set of covering rectangles, the set as bits at = 1, ar = 2, bt = 4, br = 8.
-        std::array<long double, 16> cover{};
-        for (size_t i = 0; i + 1 < xs.size(); ++i) {
-            for (size_t j = 0; j + 1 < ys.size(); ++j) {
-                const double cx = (xs[i] + xs[i + 1]) / 2;
-                const double cy = (ys[j] + ys[j + 1]) / 2;
-                int set = 0;
-                for (int r = 0; r < 4; ++r) {
-                    if (rects[r].left() < cx && cx < rects[r].right() && rects[r].top() < cy
-                        && cy < rects[r].bottom())
-                        set |= 1 << r;
-                }
-                cover[set] += static_cast<long double>(xs[i + 1] - xs[i]) * (ys[j + 1] - ys[j]);
-            }
-        }
+        // Area per set of covering rectangles, worked out cell by cell in long double.
+        const std::array<long double, 16> cover =
+            coverPerSet({at, ar, bt, br}, [](const QRectF &cell) {
+                return static_cast<long double>(cell.width()) * cell.height();
+            });
 
         // alice/bob: 1 transmitted only, 2 reflected only, 3 both.
         long double total = 0;

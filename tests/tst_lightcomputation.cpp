@@ -1,5 +1,6 @@
 #include "core/detectorarea.h"
 #include "core/kfactorcalculation.h"
+#include "tests/cellcover.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -28,33 +29,8 @@ struct CellOracle
 
     CellOracle(const std::array<QRectF, 4> &areas, const LightProfile &light)
     {
-        std::array<QRectF, 4> rects = areas;
-        for (int i = 2; i < 4; ++i)
-            rects[i] = QRectF(QPointF(-areas[i].right(), -areas[i].bottom()),
-                              QPointF(-areas[i].left(), -areas[i].top()));
-        std::vector<double> xs, ys;
-        for (const QRectF &r : rects) {
-            xs.insert(xs.end(), {r.left(), r.right()});
-            ys.insert(ys.end(), {r.top(), r.bottom()});
-        }
-        for (auto *edges : {&xs, &ys}) {
-            std::sort(edges->begin(), edges->end());
-            edges->erase(std::unique(edges->begin(), edges->end()), edges->end());
-        }
-        // Light per set of covering areas, the set as bits at = 1, ar = 2, bt = 4, br = 8.
-        std::array<long double, 16> cover{};
-        for (size_t i = 0; i + 1 < xs.size(); ++i) {
-            for (size_t j = 0; j + 1 < ys.size(); ++j) {
-                const QRectF cell(QPointF(xs[i], ys[j]), QPointF(xs[i + 1], ys[j + 1]));
-                int set = 0;
-                for (int r = 0; r < 4; ++r) {
-                    if (rects[r].contains(cell.center()))
-                        set |= 1 << r;
-                }
-                if ((set & 3) && (set >> 2))
-                    cover[set] += light.light(cell);
-            }
-        }
+        const std::array<long double, 16> cover =
+            coverPerSet(areas, [&light](const QRectF &cell) { return light.light(cell); });
         long double total = 0;
         std::array<long double, 4> alice{}, bob{};
         for (int set = 0; set < 16; ++set) {

@@ -138,6 +138,23 @@ QRectF around(double cx, double cy, double w, double h)
     return QRectF(cx - w / 2, cy - h / 2, w, h);
 }
 
+/// Empty when the light got lies within 1e-12 of the brute-force value, relatively; otherwise
+/// what to report, the rectangle included.
+QString mismatch(const QRectF &rect, double got, long double expected)
+{
+    const double error = static_cast<double>(std::abs(got - expected) / expected);
+    if (error <= 1e-12)
+        return QString();
+    return QStringLiteral("(%1, %2, %3, %4): %5 against %6, relative %7")
+        .arg(rect.x(), 0, 'g', 17)
+        .arg(rect.y(), 0, 'g', 17)
+        .arg(rect.width(), 0, 'g', 17)
+        .arg(rect.height(), 0, 'g', 17)
+        .arg(got, 0, 'g', 17)
+        .arg(static_cast<double>(expected), 0, 'g', 17)
+        .arg(error);
+}
+
 } // namespace
 
 class TestLightProfile : public QObject
@@ -211,11 +228,8 @@ void TestLightProfile::gaussAgainstBruteForce()
     const double got = profile.light(rect);
     const long double expected = GaussBruteForce(profile).light(rect);
     QVERIFY(expected > 0);
-    const double error = static_cast<double>(std::abs(got - expected) / expected);
-    QVERIFY2(error <= 1e-12, qPrintable(QStringLiteral("%1 against %2, relative %3")
-                                            .arg(got, 0, 'g', 17)
-                                            .arg(static_cast<double>(expected), 0, 'g', 17)
-                                            .arg(error)));
+    const QString wrong = mismatch(rect, got, expected);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 }
 
 void TestLightProfile::annulusAgainstBruteForce_data()
@@ -243,11 +257,8 @@ void TestLightProfile::annulusAgainstBruteForce()
     const double got = profile.light(rect);
     const long double expected = annulusBruteForce(profile, rect);
     QVERIFY(expected > 0);
-    const double error = static_cast<double>(std::abs(got - expected) / expected);
-    QVERIFY2(error <= 1e-12, qPrintable(QStringLiteral("%1 against %2, relative %3")
-                                            .arg(got, 0, 'g', 17)
-                                            .arg(static_cast<double>(expected), 0, 'g', 17)
-                                            .arg(error)));
+    const QString wrong = mismatch(rect, got, expected);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 }
 
 void TestLightProfile::randomRectangles_data()
@@ -292,14 +303,8 @@ void TestLightProfile::randomRectangles()
             QVERIFY(got < 1e-300);
             continue;
         }
-        const double error = static_cast<double>(std::abs(got - expected) / expected);
-        QVERIFY2(error <= 1e-12, qPrintable(QStringLiteral("(%1, %2, %3, %4): %5 against %6")
-                                                .arg(rect.x(), 0, 'g', 17)
-                                                .arg(rect.y(), 0, 'g', 17)
-                                                .arg(rect.width(), 0, 'g', 17)
-                                                .arg(rect.height(), 0, 'g', 17)
-                                                .arg(got, 0, 'g', 17)
-                                                .arg(static_cast<double>(expected), 0, 'g', 17)));
+        const QString wrong = mismatch(rect, got, expected);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
         ++compared;
     }
     QVERIFY2(compared >= 10, qPrintable(QString::number(compared)));
