@@ -96,18 +96,6 @@ bool sameFile(const QString &a, const QString &b)
     return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
 }
 
-/// Reads a number of a profile or a count; what names it in a message.
-bool readNumber(const QString &text, const QString &what, double &value, QString &error)
-{
-    const QByteArray bytes = text.toUtf8();
-    const NumberText::Parse parsed =
-        NumberText::parse(std::string_view(bytes.constData(), bytes.size()), value);
-    if (parsed == NumberText::Parse::Ok)
-        return true;
-    error = Errors::number(parsed, what, text);
-    return false;
-}
-
 /// Reads "uniform", "annulus[:INNER:OUTER]" or "gauss[:RADIUS:FWHM]".
 std::optional<LightProfile> readProfile(const QString &text, QString &error)
 {
@@ -133,7 +121,8 @@ std::optional<LightProfile> readProfile(const QString &text, QString &error)
     const QString first = QLatin1String(annulus ? "INNER" : "RADIUS");
     const QString second = QLatin1String(annulus ? "OUTER" : "FWHM");
     double a = 0, b = 0;
-    if (!readNumber(parts[1], first, a, error) || !readNumber(parts[2], second, b, error))
+    if (!NumberText::read(parts[1], first, a, error)
+        || !NumberText::read(parts[2], second, b, error))
         return std::nullopt;
     if (a < 0) {
         error = Errors::profileNegative(first);
@@ -289,7 +278,7 @@ Arguments Arguments::parse(const QStringList &arguments)
         const QString text = parser.value(photons);
         QString error;
         double pairs = 0;
-        if (!readNumber(text, QString(), pairs, error))
+        if (!NumberText::read(text, QString(), pairs, error))
             return failure(QStringLiteral("--photons ") + text, error);
         if (!(pairs >= 1 && pairs <= maxPairs && pairs == std::floor(pairs)))
             return failure(QStringLiteral("--photons ") + text, Errors::pairCount());

@@ -1,5 +1,9 @@
 #include "calc/numbertext.h"
 
+#include "calc/errors.h"
+
+#include <QString>
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -10,6 +14,16 @@ bool isBlank(char c)
     return c == ' ' || c == '\t';
 }
 } // namespace
+
+bool NumberText::read(const QString &text, const QString &what, double &value, QString &error)
+{
+    const QByteArray bytes = text.toUtf8();
+    const Parse parsed = parse(std::string_view(bytes.constData(), bytes.size()), value);
+    if (parsed == Parse::Ok)
+        return true;
+    error = Errors::number(parsed, what, text);
+    return false;
+}
 
 NumberText::Parse NumberText::parse(std::string_view text, double &value)
 {

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+class QString;
+
 /// Numbers as text in both directions, independent of the locale: full double precision in the
 /// shortest form that reads back to the same value.
 class NumberText
@@ -14,6 +16,9 @@ public:
 
     /// Reads a whole field: surrounding blanks and a leading "+" are allowed, nothing else.
     static Parse parse(std::string_view text, double &value);
+    /// parse() for an argument's text; false with the message in error when it is no finite
+    /// number. what names the number in the message ("from", "LO"), or is empty.
+    static bool read(const QString &text, const QString &what, double &value, QString &error);
 
     /// Room format() may need, terminating zero not included.
     static constexpr int maxLength = 32;

@@ -53,15 +53,11 @@ int decimalPlaces(const QString &text, int exponent)
     return int(std::clamp<qsizetype>(fraction - exponent, 0, 1000));
 }
 
-bool readNumber(const QString &text, const char *what, double &value, QString &error)
+/// A bound of the range: a finite number whose written exponent stays within reach.
+bool readBound(const QString &text, const char *what, double &value, QString &error)
 {
-    const QByteArray bytes = text.toUtf8();
-    const NumberText::Parse parsed =
-        NumberText::parse(std::string_view(bytes.constData(), bytes.size()), value);
-    if (parsed != NumberText::Parse::Ok) {
-        error = Errors::number(parsed, QLatin1String(what), text);
+    if (!NumberText::read(text, QLatin1String(what), value, error))
         return false;
-    }
     int exponent;
     if (!writtenExponent(text, exponent)) {
         error = Errors::exponentOutOfRange(QLatin1String(what), text);
@@ -89,9 +85,9 @@ std::optional<Sweep> Sweep::parse(const QString &range, QString &error)
         error = Errors::sweepNumbers();
         return std::nullopt;
     }
-    if (!readNumber(parts[0], "from", sweep.from, error)
-        || !readNumber(parts[1], "to", sweep.to, error)
-        || !readNumber(parts[2], "step", sweep.step, error))
+    if (!readBound(parts[0], "from", sweep.from, error)
+        || !readBound(parts[1], "to", sweep.to, error)
+        || !readBound(parts[2], "step", sweep.step, error))
         return std::nullopt;
     if (sweep.step == 0) {
         error = Errors::stepZero();

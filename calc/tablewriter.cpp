@@ -222,14 +222,8 @@ void TableWriter::endRow()
     out.endRow();
 }
 
-void TableWriter::writeNumber(std::size_t column, double v)
+const TableWriter::CachedNumber &TableWriter::cachedText(std::size_t column, double v)
 {
-    out.append(prefixes[column]);
-    if (!std::isfinite(v)) {
-        if (format == Format::Json)
-            out.append("null");
-        return;
-    }
     CachedNumber &cached = cache[column];
     std::uint64_t bits;
     std::memcpy(&bits, &v, sizeof bits);
@@ -239,6 +233,18 @@ void TableWriter::writeNumber(std::size_t column, double v)
         cached.bits = bits;
         cached.valid = true;
     }
+    return cached;
+}
+
+void TableWriter::writeNumber(std::size_t column, double v)
+{
+    out.append(prefixes[column]);
+    if (!std::isfinite(v)) {
+        if (format == Format::Json)
+            out.append("null");
+        return;
+    }
+    const CachedNumber &cached = cachedText(column, v);
     out.append(std::string_view(cached.text, cached.length));
 }
 
@@ -286,15 +292,7 @@ char *TableWriter::putNumber(char *p, std::size_t column, double v)
     p = putPrefix(p, column);
     if (!std::isfinite(v))
         return putMissing(p);
-    CachedNumber &cached = cache[column];
-    std::uint64_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    if (!cached.valid || cached.bits != bits) {
-        cached.length =
-            static_cast<unsigned char>(NumberText::format(v, cached.text) - cached.text);
-        cached.bits = bits;
-        cached.valid = true;
-    }
+    const CachedNumber &cached = cachedText(column, v);
     // The whole buffer, a copy of fixed size, is cheaper than one of the text's own length;
     // the row's room allows for it.
     std::memcpy(p, cached.text, sizeof cached.text);

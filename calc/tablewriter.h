@@ -81,6 +81,8 @@ private:
         char text[32];
     };
 
+    /// The column's cache, holding the text of v.
+    const CachedNumber &cachedText(std::size_t column, double v);
     void writeNumber(std::size_t column, double v);
     /// The fast path of writeRow(): each writes at p, within room reserved for the whole row,
     /// and returns the end of what it wrote.

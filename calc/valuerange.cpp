@@ -11,17 +11,6 @@
 namespace {
 // Each side gets this share of the data's span, so that no line runs along the frame.
 constexpr double margin = 0.05;
-
-bool readNumber(const QString &text, const char *what, double &value, QString &error)
-{
-    const QByteArray bytes = text.toUtf8();
-    const NumberText::Parse parsed =
-        NumberText::parse(std::string_view(bytes.constData(), bytes.size()), value);
-    if (parsed == NumberText::Parse::Ok)
-        return true;
-    error = Errors::number(parsed, QLatin1String(what), text);
-    return false;
-}
 } // namespace
 
 std::optional<ValueRange> ValueRange::parse(const QString &text, QString &error)
@@ -32,8 +21,8 @@ std::optional<ValueRange> ValueRange::parse(const QString &text, QString &error)
         return std::nullopt;
     }
     ValueRange range;
-    if (!readNumber(parts[0], "LO", range.low, error)
-        || !readNumber(parts[1], "HI", range.high, error))
+    if (!NumberText::read(parts[0], QStringLiteral("LO"), range.low, error)
+        || !NumberText::read(parts[1], QStringLiteral("HI"), range.high, error))
         return std::nullopt;
     if (!(range.low < range.high)) {
         error = Errors::rangeOrder();
