@@ -302,21 +302,22 @@ void Kegel::drawRing(QPainter *painter) const
         painter->drawEllipse(QRectF(-ringRadius, -ringRadius, 2 * ringRadius, 2 * ringRadius));
         return;
     }
-    const qreal reach = light.shape() == LightProfile::Shape::Annulus
-                            ? light.outer()
-                            : light.radius() + 3 * light.fwhm();
+    const bool annulus = light.shape() == LightProfile::Shape::Annulus;
+    const qreal reach = annulus ? light.outer() : light.radius() + 3 * light.fwhm();
     QRadialGradient glow(QPointF(0, 0), reach);
-    constexpr int steps = 256;
-    for (int i = 0; i <= steps; ++i) {
-        const qreal f = qreal(i) / steps;
-        glow.setColorAt(f, QColor(0, 0, 0, qRound(255 * light.intensity(f * reach))));
-    }
-    if (light.shape() == LightProfile::Shape::Annulus) {
+    if (annulus) {
         // Hard edges, as the profile has them.
         const qreal in = light.inner() / reach;
+        glow.setColorAt(0, Qt::transparent);
         glow.setColorAt(std::max<qreal>(in - 1e-6, 0), Qt::transparent);
         glow.setColorAt(in, Qt::black);
         glow.setColorAt(1, Qt::black);
+    } else {
+        constexpr int steps = 256;
+        for (int i = 0; i <= steps; ++i) {
+            const qreal f = qreal(i) / steps;
+            glow.setColorAt(f, QColor(0, 0, 0, qRound(255 * light.intensity(f * reach))));
+        }
     }
     painter->setPen(Qt::NoPen);
     painter->setBrush(glow);
