@@ -1,15 +1,20 @@
 # The commands of the README: `make run`, `make test` and `make bench`. Each installs what is
 # missing on a Debian 12 machine, configures and builds into build/, then starts the program, runs
-# the tests or runs the benchmarks. `make package` builds the Debian package, `make package-check`
-# checks it, `make screenshot` renews docs/screenshot.png and `make plot` the README's plots.
+# the tests or runs the benchmarks. `make package` builds the Debian packages, `make package-check`
+# checks them, `make screenshot` renews docs/screenshot.png and `make plot` the README's plots.
 
 # The Debian packages the project needs to build, package and run; the tests and the benchmarks
-# add theirs. These lists are the only place that names them.
+# add theirs. These lists are the only place that names them. The Python module needs pybind11,
+# Python's headers and numpy.
 PACKAGES := build-essential cmake ninja-build pkg-config \
 	qt6-base-dev qt6-tools-dev qt6-l10n-tools libgl-dev libqt6svg6 dpkg-dev \
-	qt6-svg-dev groff-base libboost-dev
-TEST_PACKAGES := fonts-dejavu-core desktop-file-utils appstream libc-l10n
-BENCH_PACKAGES := fonts-dejavu-core libbenchmark-dev
+	qt6-svg-dev groff-base libboost-dev \
+	pybind11-dev python3-dev python3-numpy
+TEST_PACKAGES := fonts-dejavu-core desktop-file-utils appstream libc-l10n python3-pytest
+# The Python benchmark reads kfaktor-calc's CSV with pandas, as its users do.
+BENCH_PACKAGES := fonts-dejavu-core libbenchmark-dev python3-pandas
+# `make plot` draws the Python example's curves with matplotlib.
+PLOT_PACKAGES := python3-matplotlib
 
 # Only `make screenshot` needs these: a virtual X screen, a window manager and a screen grabber.
 SCREENSHOT_PACKAGES := xvfb openbox x11-utils imagemagick
@@ -25,6 +30,7 @@ test: FEATURE_FLAGS += -DBUILD_TESTING=ON
 test: EXTRA_PACKAGES += $(TEST_PACKAGES)
 bench: FEATURE_FLAGS += -DKFAKTOR_BUILD_BENCHMARKS=ON
 bench: EXTRA_PACKAGES += $(BENCH_PACKAGES)
+plot: EXTRA_PACKAGES += $(PLOT_PACKAGES)
 
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
@@ -70,13 +76,15 @@ test: build
 test-sanitize:
 	$(MAKE) test BUILD_DIR=build-sanitize BUILD_TYPE=Debug CMAKE_FLAGS=-DKFAKTOR_SANITIZE=ON
 
-# The Debian package lands in $(BUILD_DIR), named kfaktor_<version>_<arch>.deb.
+# The Debian packages land in $(BUILD_DIR), named kfaktor_<version>_<arch>.deb and, with the
+# Python module, python3-kfaktor_<version>_<arch>.deb.
 package: build
 	rm -f $(BUILD_DIR)/*.deb
 	cmake --build $(BUILD_DIR) --target package
 
 package-check: package
-	packaging/check_deb.sh $(BUILD_DIR)/kfaktor_*.deb $(APP_ID) kfaktor kfaktor-calc
+	packaging/check_deb.sh $(BUILD_DIR)/kfaktor_*.deb $(APP_ID) kfaktor kfaktor-calc \
+		$(wildcard $(BUILD_DIR)/python3-kfaktor_*.deb)
 
 screenshot: build screenshot-deps
 	packaging/screenshot.sh $(BUILD_DIR)/kfaktor docs/screenshot.png
