@@ -4,6 +4,7 @@ nothing."""
 import math
 
 import numpy as np
+import pandas
 import pytest
 
 import kfaktor
@@ -69,7 +70,6 @@ def test_no_rows():
 
 
 def test_a_data_frame_in_and_out(rows, expected):
-    pandas = pytest.importorskip("pandas")
     frame = pandas.DataFrame(rows, columns=COLUMNS)
     frame["label"] = "run 1"
     result = kfaktor.compute(frame, light="gauss", messages="en")
