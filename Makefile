@@ -34,6 +34,9 @@ bench: FEATURE_FLAGS += -DKFAKTOR_BUILD_BENCHMARKS=ON
 bench: EXTRA_PACKAGES += $(BENCH_PACKAGES)
 plot: EXTRA_PACKAGES += $(PLOT_PACKAGES)
 
+# Debian's python3, for which the package lists install numpy, pytest and pandas.
+PYTHON ?= /usr/bin/python3
+
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
 # The application id is set once, in CMakeLists.txt.
@@ -95,6 +98,8 @@ bench: build
 	QT_QPA_PLATFORM=offscreen ./$(BUILD_DIR)/bench/bench_kfactor
 	./$(BUILD_DIR)/bench/startup_compare $(BUILD_DIR)/bench/startup_kfaktor $(BUILD_DIR)/bench/startup_empty 15
 	./$(BUILD_DIR)/bench/calc_throughput $(BUILD_DIR)/calc/kfaktor-calc $(BUILD_DIR)/bench/calc_floor 5
+	PYTHONPATH=$(BUILD_DIR)/python $(PYTHON) bench/python_compute.py \
+		$(BUILD_DIR)/bench/core_rows $(BUILD_DIR)/calc/kfaktor-calc 5
 
 clean:
 	rm -rf $(BUILD_DIR)
