@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/conegeometry.h"
+
 #include <QRectF>
 #include <QString>
 
@@ -16,9 +18,11 @@ public:
     LightProfile();
     static LightProfile uniform();
     /// 1 for inner ≤ r ≤ outer, else 0; 0 ≤ inner < outer.
-    static LightProfile annulus(double inner = 185, double outer = 215);
+    static LightProfile annulus(double inner = ConeGeometry::ringInner,
+                                double outer = ConeGeometry::ringOuter);
     /// exp(−(r − radius)² / 2σ²) with σ = fwhm / (2 √(2 ln 2)); radius ≥ 0, fwhm > 0.
-    static LightProfile gauss(double radius = 200, double fwhm = 30);
+    static LightProfile gauss(double radius = ConeGeometry::ringRadius,
+                              double fwhm = ConeGeometry::ringWidth);
 
     Shape shape() const { return m_shape; }
     bool isUniform() const { return m_shape == Shape::Uniform; }

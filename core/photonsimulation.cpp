@@ -1,5 +1,7 @@
 #include "core/photonsimulation.h"
 
+#include "core/conegeometry.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -8,8 +10,6 @@
 namespace {
 
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
-// Half the scene's side: the uniform profile's pairs land evenly in −400 to 400.
-constexpr double sceneHalfSide = 400;
 // E|z| of a standard normal z: √(2/π).
 constexpr double meanAbsoluteNormal = 0.79788456080286535588;
 
@@ -121,8 +121,8 @@ public:
     bool draw(Draws &draws, double from, double to, double &x, double &y) const
     {
         if (m_light.shape() == LightProfile::Shape::Uniform) {
-            x = (2 * draws.uniform() - 1) * sceneHalfSide;
-            y = (2 * draws.uniform() - 1) * sceneHalfSide;
+            x = (2 * draws.uniform() - 1) * ConeGeometry::sceneHalfSide;
+            y = (2 * draws.uniform() - 1) * ConeGeometry::sceneHalfSide;
             return true;
         }
         const double r = m_light.shape() == LightProfile::Shape::Annulus ? annulusRadius(draws)
