@@ -5,7 +5,11 @@
 #include <QRectF>
 #include <QString>
 
-/// How bright the cone's cross-section is at distance r from its axis; peak 1.
+#include <cmath>
+#include <variant>
+
+/// How bright the cone's cross-section is at distance r from its axis; peak 1. A plain value: one
+/// of three forms and their numbers.
 ///
 /// The computation weighs every region by its light, μ(g) = ∫∫_g I(|p|) dp. Under the uniform
 /// profile that is the plain area, which keeps the plane model as it always was.
@@ -14,18 +18,64 @@ class LightProfile
 public:
     enum class Shape { Uniform, Annulus, Gauss };
 
+    /// I(r) = 1.
+    struct Uniform
+    {
+        bool operator==(const Uniform &) const { return true; }
+    };
+
+    /// I(r) = 1 for inner ≤ r ≤ outer, else 0.
+    struct Annulus
+    {
+        double inner = ConeGeometry::ringInner;
+        double outer = ConeGeometry::ringOuter;
+
+        double intensity(double r) const { return inner <= r && r <= outer ? 1 : 0; }
+        bool operator==(const Annulus &other) const
+        {
+            return inner == other.inner && outer == other.outer;
+        }
+    };
+
+    /// I(r) = exp(−(r − radius)² / 2σ²) with σ = fwhm / (2 √(2 ln 2)).
+    class Gauss
+    {
+    public:
+        Gauss(double radius = ConeGeometry::ringRadius, double fwhm = ConeGeometry::ringWidth);
+
+        double radius() const { return m_radius; }
+        double fwhm() const { return m_fwhm; }
+        double sigma() const { return m_sigma; }
+        double intensity(double r) const
+        {
+            const double d = r - m_radius;
+            return std::exp(-d * d * m_halfInverseVariance);
+        }
+        bool operator==(const Gauss &other) const
+        {
+            return m_radius == other.m_radius && m_fwhm == other.m_fwhm;
+        }
+
+    private:
+        double m_radius, m_fwhm;
+        // Worked out once: the ring's light evaluates I at thousands of radii.
+        double m_sigma, m_halfInverseVariance;
+    };
+
+    using Form = std::variant<Uniform, Annulus, Gauss>;
+
     /// Uniform.
     LightProfile();
     static LightProfile uniform();
-    /// 1 for inner ≤ r ≤ outer, else 0; 0 ≤ inner < outer.
+    /// 0 ≤ inner < outer, radius ≥ 0, fwhm > 0, all finite; a debug build asserts it.
     static LightProfile annulus(double inner = ConeGeometry::ringInner,
                                 double outer = ConeGeometry::ringOuter);
-    /// exp(−(r − radius)² / 2σ²) with σ = fwhm / (2 √(2 ln 2)); radius ≥ 0, fwhm > 0.
     static LightProfile gauss(double radius = ConeGeometry::ringRadius,
                               double fwhm = ConeGeometry::ringWidth);
 
-    Shape shape() const { return m_shape; }
-    bool isUniform() const { return m_shape == Shape::Uniform; }
+    const Form &form() const { return m_form; }
+    Shape shape() const { return Shape(m_form.index()); }
+    bool isUniform() const { return shape() == Shape::Uniform; }
     /// The annulus's edges; NaN for the other shapes.
     double inner() const;
     double outer() const;
@@ -45,15 +95,11 @@ public:
     /// "uniform", "annulus:185:215", "gauss:200:30", each number in its shortest exact form.
     QString text() const;
 
-    bool operator==(const LightProfile &other) const;
+    bool operator==(const LightProfile &other) const { return m_form == other.m_form; }
     bool operator!=(const LightProfile &other) const { return !(*this == other); }
 
 private:
-    LightProfile(Shape shape, double a, double b);
+    explicit LightProfile(const Form &form) : m_form(form) {}
 
-    Shape m_shape = Shape::Uniform;
-    /// inner and outer, or radius and fwhm.
-    double m_a = 0, m_b = 0;
-    /// σ of the Gaussian.
-    double m_sigma = 0;
+    Form m_form;
 };
