@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cmath>
+#include <optional>
 #include <variant>
 
 /// How bright the cone's cross-section is at distance r from its axis; peak 1. A plain value: one
@@ -64,14 +65,56 @@ public:
 
     using Form = std::variant<Uniform, Annulus, Gauss>;
 
+    /// Why parse() refused a text or check() a pair of numbers: the rule broken and the words its
+    /// message quotes.
+    struct ParseError
+    {
+        enum class Rule {
+            UnknownProfile, ///< the name is none of uniform, annulus and gauss
+            Format,         ///< not the name alone, nor the name and two numbers
+            NotANumber,     ///< a number's text is no number
+            NotFinite,      ///< a number is infinite or not a number
+            Negative,       ///< INNER or RADIUS below 0
+            Order,          ///< INNER not below OUTER
+            Width           ///< FWHM not above 0
+        };
+
+        Rule rule = Rule::UnknownProfile;
+        /// The profile's name as written: UnknownProfile, Format.
+        QString name;
+        /// Which number, INNER, OUTER, RADIUS or FWHM: NotANumber, NotFinite, Negative.
+        QString what;
+        /// The number as written: NotANumber, NotFinite.
+        QString text;
+
+        /// The message in English, as kfaktor-calc gives it: "INNER must be less than OUTER".
+        QString message() const;
+
+        bool operator==(const ParseError &other) const
+        {
+            return rule == other.rule && name == other.name && what == other.what
+                   && text == other.text;
+        }
+    };
+
     /// Uniform.
     LightProfile();
     static LightProfile uniform();
-    /// 0 ≤ inner < outer, radius ≥ 0, fwhm > 0, all finite; a debug build asserts it.
+    /// The numbers must pass check(); a debug build asserts it.
     static LightProfile annulus(double inner = ConeGeometry::ringInner,
                                 double outer = ConeGeometry::ringOuter);
     static LightProfile gauss(double radius = ConeGeometry::ringRadius,
                               double fwhm = ConeGeometry::ringWidth);
+
+    /// The rules a profile's two numbers obey: both finite; for the annulus 0 ≤ inner < outer,
+    /// for the Gaussian ring radius ≥ 0 and fwhm > 0. The first rule broken, or nothing.
+    static std::optional<ParseError> check(Shape shape, double a, double b);
+
+    /// Reads the text form: "uniform", "annulus[:INNER:OUTER]" or "gauss[:RADIUS:FWHM]", a name
+    /// alone giving the default numbers. Each number is read as kfaktor-calc reads every number:
+    /// blanks around it and a leading "+" are allowed. Nothing, with the first rule broken in
+    /// error when asked, if the text is none of these or its numbers break check()'s rules.
+    static std::optional<LightProfile> parse(const QString &text, ParseError *error = nullptr);
 
     const Form &form() const { return m_form; }
     Shape shape() const { return Shape(m_form.index()); }
@@ -92,7 +135,8 @@ public:
     /// empty rectangle.
     double light(const QRectF &rect) const;
 
-    /// "uniform", "annulus:185:215", "gauss:200:30", each number in its shortest exact form.
+    /// "uniform", "annulus:185:215", "gauss:200:30", each number in its shortest exact form;
+    /// parse() reads it back to the same profile.
     QString text() const;
 
     bool operator==(const LightProfile &other) const { return m_form == other.m_form; }
