@@ -4,7 +4,6 @@
 // of the module's compute(). Prints the median CPU and wall seconds of the runs.
 //
 // Usage: core_rows PLACEMENTS.f64 [LIGHT [RUNS]]
-#include "calc/arguments.h"
 #include "calc/outcome.h"
 #include "calc/tablewriter.h"
 
@@ -55,11 +54,11 @@ int main(int argc, char **argv)
 
     Outcome::Settings settings;
     if (argc > 2) {
-        QString error;
+        LightProfile::ParseError error;
         const std::optional<LightProfile> light =
-            Arguments::readLight(QString::fromUtf8(argv[2]), error);
+            LightProfile::parse(QString::fromUtf8(argv[2]), &error);
         if (!light) {
-            std::fprintf(stderr, "%s\n", qPrintable(error));
+            std::fprintf(stderr, "%s\n", qPrintable(error.message()));
             return 2;
         }
         settings.light = *light;

@@ -113,11 +113,6 @@ bool looksLikeDetector(const QString &argument)
 }
 } // namespace
 
-std::optional<LightProfile> Arguments::readLight(const QString &text, QString &error)
-{
-    return readProfile(text, error);
-}
-
 bool Arguments::asksForPlot(int argc, const char *const *argv)
 {
     for (int i = 1; i < argc; ++i) {

@@ -52,10 +52,6 @@ public:
     /// Reads the arguments, the program name first as in argv.
     static Arguments parse(const QStringList &arguments);
 
-    /// Reads a light's text form as --ring takes it; nothing, with the reason in error, when it
-    /// names none.
-    static std::optional<LightProfile> readLight(const QString &text, QString &error);
-
     /// True when the arguments ask for a plot; decides before any parsing whether the program
     /// needs a QGuiApplication.
     static bool asksForPlot(int argc, const char *const *argv);

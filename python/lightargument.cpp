@@ -1,42 +1,37 @@
 #include "python/lightargument.h"
 
-#include "calc/arguments.h"
-
 #include <QString>
-
-#include <charconv>
 
 namespace py = pybind11;
 
 namespace {
-/// The shortest text that reads back as v; "inf" and "nan" for what is no finite number, which
-/// the text form then refuses.
-std::string shortest(double v)
+LightProfile checked(LightProfile::Shape shape, double a, double b)
 {
-    char text[32];
-    return std::string(text, std::to_chars(text, text + sizeof text, v).ptr);
+    if (const std::optional<LightProfile::ParseError> error = LightProfile::check(shape, a, b))
+        throw py::value_error(error->message().toStdString());
+    return shape == LightProfile::Shape::Annulus ? LightProfile::annulus(a, b)
+                                                 : LightProfile::gauss(a, b);
 }
 } // namespace
 
 LightProfile LightArgument::parse(const std::string &text)
 {
-    QString error;
+    LightProfile::ParseError error;
     const std::optional<LightProfile> light =
-        Arguments::readLight(QString::fromStdString(text), error);
+        LightProfile::parse(QString::fromStdString(text), &error);
     if (!light)
-        throw py::value_error(error.toStdString());
+        throw py::value_error(error.message().toStdString());
     return *light;
 }
 
-// The numbers go through the text form, so that they meet the same checks and messages.
 LightProfile LightArgument::annulus(double inner, double outer)
 {
-    return parse("annulus:" + shortest(inner) + ":" + shortest(outer));
+    return checked(LightProfile::Shape::Annulus, inner, outer);
 }
 
 LightProfile LightArgument::gauss(double radius, double fwhm)
 {
-    return parse("gauss:" + shortest(radius) + ":" + shortest(fwhm));
+    return checked(LightProfile::Shape::Gauss, radius, fwhm);
 }
 
 LightProfile LightArgument::read(py::handle light)
