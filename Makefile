@@ -105,7 +105,7 @@ clean:
 	rm -rf $(BUILD_DIR)
 
 # Renews the README's plots, a sweep, a grid and a sweep with photon pairs, drawn by
-# kfaktor-calc from the current build.
+# kfaktor-calc from the current build, and the Python example's sweep under the three lights.
 plot: build
 	./$(BUILD_DIR)/calc/kfaktor-calc --sweep bt.x=90:110:0.05 \
 		at=-100,0 ar=-100,20 bt=100,0 br=100,-20 --plot docs/kfaktor-calc-sweep.png
@@ -113,3 +113,5 @@ plot: build
 		at=-100,0 ar=-100,20 bt=100,0 br=100,-20 --plot docs/kfaktor-calc-grid.png
 	./$(BUILD_DIR)/calc/kfaktor-calc --ring gauss --photons 1e5 --sweep br.y=-30:0:0.5 \
 		at=-215,0 ar=-215,20 bt=215,0 br=215,-20 --plot docs/kfaktor-calc-photons.png
+	PYTHONPATH=$(BUILD_DIR)/python $(PYTHON) docs/examples/sweep_lights.py \
+		docs/examples/sweep-lights.png
