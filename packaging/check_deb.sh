@@ -206,7 +206,7 @@ if [ -n "$module_deb" ]; then
     # computes a placement and its messages with it.
     if env -i PATH=/usr/bin:/bin HOME="$scratch" PYTHONPATH="$module_root/$site" /usr/bin/python3 -c '
 import kfaktor
-one = kfaktor.compute_one((-100, 0), (-100, 20), (100, 0), (100, -20), light="gauss", messages="en")
+one = kfaktor.compute_one((-200, 0), (-200, 20), (200, 0), (200, -20), light="gauss", messages="en")
 assert one.verdict == "ok" and one.message == "", one
 many = kfaktor.compute([[-100, 0, 30, -100, 20, 30, 100, 0, 30, 100, -20, 30]] * 3, messages="de")
 assert many["verdict"].tolist() == ["ok"] * 3, many
