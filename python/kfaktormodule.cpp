@@ -402,7 +402,7 @@ PYBIND11_MODULE(kfaktor, m)
 
     m.def(
         "compute",
-        [](py::handle placements, py::handle light, double pairSpread,
+        [](py::object placements, py::object light, double pairSpread,
            const std::optional<std::string> &messages, const std::optional<long long> &threads) {
             return computeRows(placements, request(light, pairSpread, messages, threads));
         },
@@ -411,7 +411,7 @@ PYBIND11_MODULE(kfaktor, m)
 
     m.def(
         "photons",
-        [](py::handle placements, py::handle pairs, py::handle seed, py::handle light,
+        [](py::object placements, py::object pairs, py::object seed, py::object light,
            double pairSpread, const std::optional<long long> &threads) {
             Request r = request(light, pairSpread, std::nullopt, threads);
             r.part = Part::Photons;
@@ -424,7 +424,7 @@ PYBIND11_MODULE(kfaktor, m)
 
     m.def(
         "compute_one",
-        [result](py::handle at, py::handle ar, py::handle bt, py::handle br, py::handle light,
+        [result](py::object at, py::object ar, py::object bt, py::object br, py::object light,
                  double pairSpread, const std::optional<std::string> &messages) {
             Request r = request(light, pairSpread, messages, 1);
             py::array_t<double> row({py::ssize_t(1), py::ssize_t(12)});
@@ -445,8 +445,8 @@ PYBIND11_MODULE(kfaktor, m)
 
     m.def(
         "budget",
-        [](py::handle, py::handle, py::handle, py::handle, py::handle, py::handle,
-           py::handle) -> py::object {
+        [](py::object, py::object, py::object, py::object, py::object, py::object,
+           py::object) -> py::object {
             PyErr_SetString(PyExc_NotImplementedError,
                             "the error budget is not part of this kfaktor yet");
             throw py::error_already_set();
