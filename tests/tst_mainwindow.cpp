@@ -1,5 +1,4 @@
 #include "app/mainwindow.h"
-#include "view/detektor.h"
 #include "view/kegel.h"
 
 #include <QAction>
@@ -40,6 +39,8 @@ void TestMainWindow::startsMaximizedWithMenus()
     QTRY_COMPARE(window.size(), QSize(800, 600));
 }
 
+// Where the detectors start and what the first tick sends is the view's own test; here the
+// window must neither run the tick while it is built nor run it twice.
 void TestMainWindow::firstTickRunsOnceTheLoopStarts()
 {
     MainWindow window;
@@ -49,13 +50,8 @@ void TestMainWindow::firstTickRunsOnceTheLoopStarts()
     QCOMPARE(posat.count(), 0);
     QTRY_COMPARE(posat.count(), 1);
     QCOMPARE(posbr.count(), 1);
-
-    const QList<detektor *> d = kegel->detectors();
-    for (int i = 0; i < 4; ++i) {
-        QVERIFY(qAbs(d[i]->pos().x() - (i < 2 ? -200 : 200)) < 1);
-        QVERIFY(qAbs(d[i]->pos().y()) < 1);
-        QCOMPARE(d[i]->boundingRect().size(), QSizeF(30, 30));
-    }
+    QTest::qWait(100);
+    QCOMPARE(posat.count(), 1);
     QVERIFY(kegel->hasFocus() || !window.isActiveWindow());
 }
 
