@@ -2,6 +2,7 @@
 #include "view/kegel.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
@@ -16,6 +17,7 @@ class TestMainWindow : public QObject
 private Q_SLOTS:
     void startsMaximizedWithMenus();
     void firstTickRunsOnceTheLoopStarts();
+    void viewHasTheKeyboardFocus();
     void beendenEndsTheRunWithZero();
 };
 
@@ -52,7 +54,18 @@ void TestMainWindow::firstTickRunsOnceTheLoopStarts()
     QCOMPARE(posbr.count(), 1);
     QTest::qWait(100);
     QCOMPARE(posat.count(), 1);
-    QVERIFY(kegel->hasFocus() || !window.isActiveWindow());
+}
+
+// The keys of the view (zoom, the space bar) work from the start, without a click.
+void TestMainWindow::viewHasTheKeyboardFocus()
+{
+    MainWindow window;
+    Kegel *kegel = window.findChild<Kegel *>();
+    QCOMPARE(window.focusWidget(), kegel);
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(kegel->hasFocus());
+    QCOMPARE(QApplication::focusWidget(), kegel);
 }
 
 void TestMainWindow::beendenEndsTheRunWithZero()
