@@ -205,7 +205,7 @@ Arguments Arguments::parse(const QStringList &arguments)
         QStringLiteral("columns"),
         QStringLiteral("Write only these result columns, in this order, after the placement "
                        "and any extra input columns: %1.")
-            .arg(TableWriter::resultColumnNames().join(QStringLiteral(", "))),
+            .arg(Columns::resultColumnNames().join(QStringLiteral(", "))),
         QStringLiteral("LIST"));
     const QCommandLineOption ring(
         QStringLiteral("ring"),
@@ -258,7 +258,7 @@ Arguments Arguments::parse(const QStringList &arguments)
     if (a.language != QLatin1String("en") && a.language != QLatin1String("de"))
         return failure(QStringLiteral("--lang ") + parser.value(lang), Errors::unknownLanguage());
     if (parser.isSet(json))
-        a.format = TableWriter::Format::Json;
+        a.format = TableFormat::Json;
     a.keepGoing = parser.isSet(keepGoing);
     for (const QCommandLineOption *option : {&ring, &photons, &seed}) {
         if (parser.values(*option).size() > 1)
@@ -297,22 +297,22 @@ Arguments Arguments::parse(const QStringList &arguments)
         if (!digits || !ok)
             return failure(QStringLiteral("--seed ") + text, Errors::seedFormat());
     }
-    a.resultColumns = TableWriter::defaultResultColumns(a.ringGiven, a.settings.pairs > 0);
+    a.resultColumns = Columns::defaultResultColumns(a.ringGiven, a.settings.pairs > 0);
     if (parser.isSet(columns)) {
         const QString list = parser.values(columns).join(QLatin1Char(','));
         a.resultColumns.clear();
         for (const QString &part : list.split(QLatin1Char(','))) {
             const QString name = part.trimmed();
-            const int index = TableWriter::indexOfResultColumn(name);
+            const int index = Columns::indexOfResultColumn(name);
             if (index < 0)
                 return failure(QStringLiteral("--columns ") + list,
-                               Errors::unknownResultColumn(name, TableWriter::resultColumnNames()));
+                               Errors::unknownResultColumn(name, Columns::resultColumnNames()));
             if (std::find(a.resultColumns.begin(), a.resultColumns.end(), index)
                 != a.resultColumns.end())
                 return failure(QStringLiteral("--columns ") + list,
                                Errors::resultColumnTwice(name));
-            if (TableWriter::resultColumns()[std::size_t(index)].shown
-                    == TableWriter::ResultColumn::Shown::WithPhotons
+            if (Columns::resultColumns()[std::size_t(index)].shown
+                    == Columns::ResultColumn::Shown::WithPhotons
                 && a.settings.pairs == 0)
                 return failure(QStringLiteral("--columns ") + list,
                                Errors::photonColumnWithoutPhotons(name));

@@ -1,8 +1,8 @@
 #include "calc/placementreader.h"
 
+#include "calc/columns.h"
 #include "calc/errors.h"
 #include "calc/numbertext.h"
-#include "calc/tablewriter.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -63,7 +63,7 @@ const char *misspelledColumn(std::string_view name)
         return nullptr;
     const char *best = nullptr;
     std::size_t bestDistance = nearMiss + 1;
-    for (const char *column : TableWriter::placementColumns()) {
+    for (const char *column : Columns::placementColumns()) {
         const std::size_t d = editDistance(name, column);
         if (d < bestDistance) {
             best = column;
@@ -221,11 +221,7 @@ PlacementReader::Status PlacementReader::readHeader(const std::vector<std::strin
     std::vector<std::string_view> names;
     for (const std::string_view field : lineFields) {
         const std::string_view name = trimmed(field);
-        int target = -1;
-        for (int f = 0; f < 12; ++f) {
-            if (name == TableWriter::placementColumns()[std::size_t(f)])
-                target = f;
-        }
+        const int target = Columns::indexOfPlacementColumn(name);
         if (std::find(names.begin(), names.end(), name) != names.end())
             return headerFail(Errors::columnTwice(name));
         names.push_back(name);
@@ -243,8 +239,7 @@ PlacementReader::Status PlacementReader::readHeader(const std::vector<std::strin
     }
     for (int f = 0; f < 12; ++f) {
         if (!present[std::size_t(f)] && f % 3 != 2)
-            return headerFail(
-                Errors::columnMissing(TableWriter::placementColumns()[std::size_t(f)]));
+            return headerFail(Errors::columnMissing(Columns::placementColumns()[std::size_t(f)]));
     }
     problemPlace.clear();
     return Status::Row;
@@ -287,7 +282,7 @@ PlacementReader::Status PlacementReader::next(Placement &placement)
         const int field = fieldTarget[i];
         if (field < 0)
             continue;
-        const char *column = TableWriter::placementColumns()[std::size_t(field)];
+        const char *column = Columns::placementColumns()[std::size_t(field)];
         const std::string_view text = trimmed(lineFields[i]);
         const bool isSide = field % 3 == 2;
         Detector &detector = placement.detectors[std::size_t(field / 3)];

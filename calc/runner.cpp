@@ -2,6 +2,7 @@
 
 #include "calc/arguments.h"
 #include "calc/colourmap.h"
+#include "calc/columns.h"
 #include "calc/errors.h"
 #include "calc/linechart.h"
 #include "calc/outputbuffer.h"
@@ -150,7 +151,7 @@ int runBatch(const Arguments &arguments, PlacementReader &reader, const QString 
 {
     std::vector<std::string> written;
     for (int r : arguments.resultColumns)
-        written.emplace_back(TableWriter::resultColumns()[std::size_t(r)].name);
+        written.emplace_back(Columns::resultColumns()[std::size_t(r)].name);
     PlacementReader::Status status = reader.readHeader(written);
     if (status != PlacementReader::Status::Row)
         return Errors::report(status == PlacementReader::Status::ReadError ? Errors::FileError

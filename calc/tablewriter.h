@@ -1,9 +1,11 @@
 #pragma once
 
+#include "calc/columns.h"
 #include "calc/outcome.h"
 #include "calc/placement.h"
+#include "calc/tableformat.h"
 
-#include <QStringList>
+#include <QString>
 
 #include <array>
 #include <cstdint>
@@ -20,38 +22,11 @@ class OutputBuffer;
 class TableWriter
 {
 public:
-    enum class Format { Csv, Json };
-
-    /// One result column: its name and where a row's value comes from. A new column is one
-    /// more entry in resultColumns().
-    struct ResultColumn
-    {
-        enum class Kind { Number, Code, Message };
-        /// Which option brings the column into the table when --columns does not choose.
-        enum class Shown { Always, WithRing, WithPhotons };
-        const char *name;
-        Kind kind;
-        /// For Number columns: the value, NaN when the outcome has none.
-        double (*value)(const Outcome &outcome);
-        Shown shown = Shown::Always;
-    };
-
-    /// The placement fields' columns, detector × 3 + x, y, side.
-    static const std::array<const char *, 12> &placementColumns();
-    /// Every result column in its default order.
-    static const std::vector<ResultColumn> &resultColumns();
-    /// The index of a result column by name, or -1.
-    static int indexOfResultColumn(QStringView name);
-    static QStringList resultColumnNames();
-    /// The result columns a table has when --columns does not choose them, in their order:
-    /// those always shown, and those of the light and the photon pairs when they are asked for.
-    static std::vector<int> defaultResultColumns(bool ring = false, bool photons = false);
-
     /// Takes the messages in the current language, so the translator must be in place.
-    /// results are indices into resultColumns(); extraColumns are the header fields of input
-    /// columns the table passes through, as the input wrote them.
-    TableWriter(OutputBuffer &out, Format format,
-                const std::vector<int> &results = defaultResultColumns(),
+    /// results are indices into Columns::resultColumns(); extraColumns are the header fields of
+    /// input columns the table passes through, as the input wrote them.
+    TableWriter(OutputBuffer &out, TableFormat format,
+                const std::vector<int> &results = Columns::defaultResultColumns(),
                 const std::vector<std::string> &extraColumns = {});
 
     /// The CSV header line or the opening of the JSON array.
@@ -96,7 +71,7 @@ private:
     void endRow();
 
     OutputBuffer &out;
-    Format format;
+    TableFormat format;
     bool firstRow = true;
     std::vector<int> results;
     std::vector<std::string> names;
@@ -107,7 +82,7 @@ private:
     /// What goes before each column's value: a comma in CSV, the key in JSON.
     std::vector<std::string> prefixes;
     std::vector<CachedNumber> cache;
-    const ResultColumn *resultTable = nullptr;
+    const Columns::ResultColumn *resultTable = nullptr;
     /// The result numbers of the row being written, where they stand in the buffer.
     struct WrittenResult
     {
