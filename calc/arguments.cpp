@@ -64,13 +64,8 @@ bool readDetector(const QString &value, Detector &detector, QString &error)
     static const char *const names[] = {"x", "y", "side"};
     double values[3] = {0, 0, defaultDetectorSide};
     for (qsizetype i = 0; i < parts.size(); ++i) {
-        const QByteArray bytes = parts[i].toUtf8();
-        const NumberText::Parse parsed =
-            NumberText::parse(std::string_view(bytes.constData(), bytes.size()), values[i]);
-        if (parsed != NumberText::Parse::Ok) {
-            error = Errors::number(parsed, QLatin1String(names[i]), parts[i]);
+        if (!NumberText::read(parts[i], QLatin1String(names[i]), values[i], error))
             return false;
-        }
     }
     if (!(values[2] > 0)) {
         error = Errors::sideNotPositive();

@@ -72,19 +72,21 @@ QString Errors::file(const QString &path, int error)
     return path + QStringLiteral(": ") + system(error);
 }
 
-QString Errors::number(NumberText::Parse problem, const QString &what, const QString &text)
+namespace {
+QString named(const QString &what, std::string_view text)
 {
-    const QString prefix = what.isEmpty() ? QString() : what + QLatin1Char(' ');
-    return prefix + quoted(text)
-           + (problem == NumberText::Parse::NotFinite ? QStringLiteral(" is not a finite number")
-                                                      : QStringLiteral(" is not a number"));
+    return (what.isEmpty() ? QString() : what + QLatin1Char(' ')) + Errors::quoted(text);
+}
+} // namespace
+
+QString Errors::notANumber(const QString &what, std::string_view text)
+{
+    return named(what, text) + QStringLiteral(" is not a number");
 }
 
-QString Errors::number(NumberText::Parse problem, std::string_view text)
+QString Errors::notFinite(const QString &what, std::string_view text)
 {
-    return quoted(text)
-           + (problem == NumberText::Parse::NotFinite ? QStringLiteral(" is not a finite number")
-                                                      : QStringLiteral(" is not a number"));
+    return named(what, text) + QStringLiteral(" is not a finite number");
 }
 
 QString Errors::sideNotPositive()

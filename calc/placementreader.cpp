@@ -292,9 +292,9 @@ PlacementReader::Status PlacementReader::next(Placement &placement)
                 return badRow(column, Errors::fieldEmpty());
             continue;
         }
-        const NumberText::Parse parsed = NumberText::parse(text, value);
-        if (parsed != NumberText::Parse::Ok)
-            return badRow(column, Errors::number(parsed, text));
+        QString error;
+        if (!NumberText::read(text, QString(), value, error))
+            return badRow(column, error);
         if (isSide && !(value > 0))
             return badRow(column, Errors::sideNotPositive());
         if (NumberText::isCanonical(text))
