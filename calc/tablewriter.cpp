@@ -1,5 +1,6 @@
 #include "calc/tablewriter.h"
 
+#include "calc/csvfield.h"
 #include "calc/numbertext.h"
 #include "calc/outputbuffer.h"
 
@@ -11,20 +12,6 @@
 namespace {
 constexpr std::size_t placementCount = Columns::placementCount;
 constexpr double none = std::numeric_limits<double>::quiet_NaN();
-
-/// A CSV field, quoted only when it holds a separator, a quote or a line break.
-std::string csvField(std::string_view text)
-{
-    if (text.find_first_of(",\"\r\n") == std::string::npos)
-        return std::string(text);
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"')
-            quoted += '"';
-        quoted += c;
-    }
-    return quoted + '"';
-}
 
 std::string jsonString(std::string_view text)
 {
@@ -48,26 +35,7 @@ std::string jsonString(std::string_view text)
 std::string encoded(TableFormat format, const QString &text)
 {
     const std::string utf8 = text.toStdString();
-    return format == TableFormat::Csv ? csvField(utf8) : jsonString(utf8);
-}
-
-/// The text a CSV field stands for: blanks around it dropped, quotes removed and doubled quotes
-/// made single.
-std::string fieldText(std::string_view field)
-{
-    while (!field.empty() && (field.front() == ' ' || field.front() == '\t'))
-        field.remove_prefix(1);
-    while (!field.empty() && (field.back() == ' ' || field.back() == '\t'))
-        field.remove_suffix(1);
-    if (field.size() < 2 || field.front() != '"' || field.back() != '"')
-        return std::string(field);
-    std::string text;
-    for (std::size_t i = 1; i + 1 < field.size(); ++i) {
-        text += field[i];
-        if (field[i] == '"' && field[i + 1] == '"')
-            ++i;
-    }
-    return text;
+    return format == TableFormat::Csv ? CsvField::quoted(utf8) : jsonString(utf8);
 }
 
 } // namespace
@@ -88,7 +56,7 @@ TableWriter::TableWriter(OutputBuffer &out, TableFormat format, const std::vecto
         header.emplace_back(name);
     }
     for (const std::string &name : extraColumns) {
-        names.push_back(fieldText(name));
+        names.push_back(CsvField::text(name));
         header.push_back(name);
     }
     for (int r : results) {
@@ -167,7 +135,7 @@ void TableWriter::writeInputText(std::size_t column, std::string_view field)
     if (format == TableFormat::Csv)
         out.append(field);
     else
-        out.append(jsonString(fieldText(field)));
+        out.append(jsonString(CsvField::text(field)));
 }
 
 void TableWriter::writeExtras(const std::vector<std::string_view> *extras)
@@ -272,7 +240,7 @@ void TableWriter::writeRow(const Placement &placement, const Outcome &outcome,
                                            : std::string_view();
         p = putPrefix(p, column);
         const std::string text =
-            format == TableFormat::Csv ? std::string(field) : jsonString(fieldText(field));
+            format == TableFormat::Csv ? std::string(field) : jsonString(CsvField::text(field));
         std::memcpy(p, text.data(), text.size());
         p += text.size();
     }
@@ -309,9 +277,9 @@ void TableWriter::writeBadRow(const std::array<std::string_view, 12> &fields,
         double value;
         // JSON keeps numbers numbers; what is none stays a string, as read.
         if (format == TableFormat::Json
-            && NumberText::parse(fieldText(field), value) == NumberText::Parse::Ok)
+            && NumberText::parse(CsvField::text(field), value) == NumberText::Parse::Ok)
             writeNumber(column, value);
-        else if (format == TableFormat::Json && fieldText(field).empty())
+        else if (format == TableFormat::Json && CsvField::text(field).empty())
             writeNumber(column, none);
         else
             writeInputText(column, field);
