@@ -32,10 +32,22 @@ std::string jsonString(std::string_view text)
     return quoted + '"';
 }
 
+/// A text as the table writes it: a CSV field or a JSON string.
+std::string encoded(TableFormat format, std::string_view text)
+{
+    return format == TableFormat::Csv ? CsvField::quoted(text) : jsonString(text);
+}
+
 std::string encoded(TableFormat format, const QString &text)
 {
-    const std::string utf8 = text.toStdString();
-    return format == TableFormat::Csv ? CsvField::quoted(utf8) : jsonString(utf8);
+    return encoded(format, text.toStdString());
+}
+
+/// A field of the input, as the input wrote it, written as the text it stands for, so that a
+/// quote the input left open cannot take the table's later fields with it.
+std::string encodedField(TableFormat format, std::string_view field)
+{
+    return encoded(format, CsvField::text(field));
 }
 
 } // namespace
@@ -49,23 +61,15 @@ TableWriter::TableWriter(OutputBuffer &out, TableFormat format, const std::vecto
         encodedCodes[std::size_t(r)] = encoded(format, QLatin1String(outcome.code()));
         encodedMessages[std::size_t(r)] = encoded(format, outcome.message());
     }
-    // Column names as the header writes them; extra columns keep the input's spelling.
-    std::vector<std::string> header;
-    for (const char *name : Columns::placementColumns()) {
+    for (const char *name : Columns::placementColumns())
         names.emplace_back(name);
-        header.emplace_back(name);
-    }
-    for (const std::string &name : extraColumns) {
+    for (const std::string &name : extraColumns)
         names.push_back(CsvField::text(name));
-        header.push_back(name);
-    }
-    for (int r : results) {
+    for (int r : results)
         names.emplace_back(Columns::resultColumns()[std::size_t(r)].name);
-        header.emplace_back(Columns::resultColumns()[std::size_t(r)].name);
-    }
     for (std::size_t c = 0; c < names.size(); ++c) {
         if (format == TableFormat::Csv) {
-            headerLine += (c == 0 ? "" : ",") + header[c];
+            headerLine += (c == 0 ? "" : ",") + CsvField::quoted(names[c]);
             prefixes.push_back(c == 0 ? "" : ",");
         } else {
             prefixes.push_back((c == 0 ? "{" : ",") + jsonString(names[c]) + ":");
@@ -132,10 +136,7 @@ void TableWriter::writeNumber(std::size_t column, double v)
 void TableWriter::writeInputText(std::size_t column, std::string_view field)
 {
     out.append(prefixes[column]);
-    if (format == TableFormat::Csv)
-        out.append(field);
-    else
-        out.append(jsonString(CsvField::text(field)));
+    out.append(encodedField(format, field));
 }
 
 void TableWriter::writeExtras(const std::vector<std::string_view> *extras)
@@ -239,8 +240,7 @@ void TableWriter::writeRow(const Placement &placement, const Outcome &outcome,
                                            ? (*extras)[column - placementCount]
                                            : std::string_view();
         p = putPrefix(p, column);
-        const std::string text =
-            format == TableFormat::Csv ? std::string(field) : jsonString(CsvField::text(field));
+        const std::string text = encodedField(format, field);
         std::memcpy(p, text.data(), text.size());
         p += text.size();
     }

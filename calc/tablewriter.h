@@ -16,9 +16,10 @@
 class OutputBuffer;
 
 /// Writes placements and their outcomes as a table, CSV or JSON, one row per placement: the
-/// four detectors' centres and sides, any extra input columns as they came, then the chosen
-/// result columns. A number the outcome leaves out, or one that is not finite, is an empty CSV
-/// field or null in JSON.
+/// four detectors' centres and sides, any extra input columns, then the chosen result columns.
+/// A number the outcome leaves out, or one that is not finite, is an empty CSV field or null in
+/// JSON. Every field taken from the input is written as the text it stands for, through
+/// CsvField's rule in CSV, so that no input can break the table's own quoting.
 class TableWriter
 {
 public:
@@ -65,7 +66,7 @@ private:
     char *putMissing(char *p) const;
     char *putNumber(char *p, std::size_t column, double v);
     char *putResult(char *p, std::size_t column, double v);
-    /// A field as the input wrote it: unchanged in CSV, its text as a JSON string in JSON.
+    /// A field as the input wrote it, written as the text it stands for (CsvField::text()).
     void writeInputText(std::size_t column, std::string_view field);
     void writeExtras(const std::vector<std::string_view> *extras);
     void endRow();
