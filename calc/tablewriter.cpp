@@ -4,6 +4,7 @@
 #include "calc/numbertext.h"
 #include "calc/outputbuffer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -13,8 +14,15 @@ namespace {
 constexpr std::size_t placementCount = Columns::placementCount;
 constexpr double none = std::numeric_limits<double>::quiet_NaN();
 
+/// A JSON string of text, which must be UTF-8: a byte that is not becomes U+FFFD, as when the
+/// row's message quotes the same text.
 std::string jsonString(std::string_view text)
 {
+    std::string valid;
+    if (std::any_of(text.begin(), text.end(), [](char c) { return (c & 0x80) != 0; })) {
+        valid = QString::fromUtf8(text.data(), qsizetype(text.size())).toStdString();
+        text = valid;
+    }
     std::string quoted = "\"";
     for (char c : text) {
         const auto u = static_cast<unsigned char>(c);

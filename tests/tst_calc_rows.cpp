@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -438,6 +439,47 @@ private slots:
         QCOMPARE(first.value("note").toString(), note);
         QCOMPARE(first.value("verdict").toString(), verdict);
         QCOMPARE(array[1].toObject().value("note").toString(), QStringLiteral("second"));
+    }
+
+    void jsonIsUtf8_data()
+    {
+        QTest::addColumn<QByteArray>("field");
+        QTest::addColumn<QString>("text");
+        const QString bad(QChar(0xfffd));
+        QTest::newRow("Latin-1") << QByteArray("caf\xe9") << "caf" + bad;
+        QTest::newRow("sequence cut short") << QByteArray("\xe2\x82x") << bad + bad + "x";
+        QTest::newRow("overlong slash") << QByteArray("\xc0\xaf") << bad + bad;
+        QTest::newRow("surrogate") << QByteArray("\xed\xa0\x80") << bad + bad + bad;
+        QTest::newRow("UTF-8 kept")
+            << QByteArray("caf\xc3\xa9 \xe2\x82\xac") << QString::fromUtf16(u"caf\u00e9 \u20ac");
+    }
+
+    /// JSON is UTF-8 whatever the input's bytes: a byte that is not UTF-8 becomes U+FFFD in a
+    /// passed-through field and in a bad row's field alike, just as the row's message shows it.
+    void jsonIsUtf8()
+    {
+        QFETCH(QByteArray, field);
+        QFETCH(QString, text);
+        const QByteArray input = "at_x,at_y,ar_x,ar_y,bt_x,bt_y,br_x,br_y,note\n-100," + field
+                                 + ",-100,20,100,0,100,-20," + field
+                                 + "\n-100,0,-100,20,100,0,100,-20," + field + "\n";
+        const CalcProcess::Run run = CalcProcess::run({"--csv", "--keep-going", "--json"}, input);
+        QCOMPARE(run.exitCode, 2);
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString decoded = utf8(run.out);
+        QVERIFY(!utf8.hasError());
+        QVERIFY(!decoded.isEmpty());
+        QJsonParseError error;
+        const QJsonArray rows = QJsonDocument::fromJson(run.out, &error).array();
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QCOMPARE(rows.size(), 2);
+        const QJsonObject bad = rows[0].toObject();
+        QCOMPARE(bad.value("verdict").toString(), QStringLiteral("bad-row"));
+        QCOMPARE(bad.value("at_y").toString(), text);
+        QCOMPARE(bad.value("note").toString(), text);
+        QCOMPARE(bad.value("message").toString(),
+                 QStringLiteral("column at_y: '%1' is not a number").arg(text));
+        QCOMPARE(rows[1].toObject().value("note").toString(), text);
     }
 
     /// --keep-going writes -o FILE whole, bad rows included, and still ends with status 2.
