@@ -1,11 +1,11 @@
 #include "calc/arguments.h"
 
 #include "calc/errors.h"
+#include "calc/files.h"
 #include "calc/numbertext.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -13,8 +13,6 @@
 #include <cstring>
 #include <optional>
 #include <utility>
-
-#include <sys/stat.h>
 
 namespace {
 // More pairs than this for one placement would take hours; the counts stay exact in a double.
@@ -73,22 +71,6 @@ bool readDetector(const QString &value, Detector &detector, QString &error)
     }
     detector = Detector{values[0], values[1], values[2]};
     return true;
-}
-
-/// Whether two paths name the same file; "-" and empty stand for a standard stream.
-bool sameFile(const QString &a, const QString &b)
-{
-    const auto stream = [](const QString &path) {
-        return path.isEmpty() || path == QLatin1String("-");
-    };
-    if (stream(a) || stream(b))
-        return false;
-    struct stat sa, sb;
-    if (::stat(QFile::encodeName(a).constData(), &sa) == 0
-        && ::stat(QFile::encodeName(b).constData(), &sb) == 0)
-        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino && S_ISREG(sa.st_mode);
-    const QFileInfo fa(a), fb(b);
-    return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
 }
 
 /// Reads "uniform", "annulus[:INNER:OUTER]" or "gauss[:RADIUS:FWHM]".
@@ -400,7 +382,7 @@ Arguments Arguments::parse(const QStringList &arguments)
                            Errors::gridTooLarge(placements, Sweep::maxSteps));
         a.sweeps.append(*s);
     }
-    if (a.writeTable && parser.isSet(plot) && sameFile(a.outputPath, a.plotPath))
+    if (a.writeTable && parser.isSet(plot) && Files::sameFile(a.outputPath, a.plotPath))
         return failure(QStringLiteral("--output ") + a.outputPath, Errors::tableIsPlot());
     if (!a.sweeps.isEmpty())
         a.mode = Mode::Sweep;
