@@ -1,14 +1,14 @@
 #include "calc/runner.h"
 
 #include "calc/arguments.h"
-#include "calc/colourmap.h"
 #include "calc/columns.h"
 #include "calc/errors.h"
 #include "calc/files.h"
-#include "calc/linechart.h"
 #include "calc/outputbuffer.h"
 #include "calc/placementreader.h"
-#include "calc/plotfile.h"
+#include "calc/plot/colourmap.h"
+#include "calc/plot/linechart.h"
+#include "calc/plot/plotfile.h"
 #include "calc/standardstreams.h"
 #include "calc/tablewriter.h"
 

@@ -1,6 +1,6 @@
-#include "calc/plotfile.h"
+#include "calc/plot/plotfile.h"
 
-#include "calc/chart.h"
+#include "calc/plot/chart.h"
 
 #include <QBuffer>
 #include <QFileInfo>

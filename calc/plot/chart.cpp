@@ -1,4 +1,4 @@
-#include "calc/chart.h"
+#include "calc/plot/chart.h"
 
 #include <QFontMetricsF>
 #include <QLocale>

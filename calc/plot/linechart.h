@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calc/chart.h"
+#include "calc/plot/chart.h"
 
 #include <optional>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "calc/colourmap.h"
+#include "calc/plot/colourmap.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "calc/linechart.h"
+#include "calc/plot/linechart.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
