@@ -947,6 +947,102 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("old"));
     }
+
+private:
+    /// A text drawn upwards, as the reasons of narrow stretches are: its lines, bottom to top
+    /// of the page read left to right, each with where it starts and how long it runs.
+    struct UpwardText
+    {
+        QStringList lines;
+        QList<QPointF> starts;
+        QList<qreal> lengths;
+        QString text() const { return lines.join(QLatin1Char(' ')); }
+    };
+
+    /// Every text an SVG drawing turns a quarter to the left, one per group of lines.
+    static QList<UpwardText> upwardTexts(const QString &path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QXmlStreamReader xml(&file);
+        QList<UpwardText> found;
+        QTransform transform;
+        bool upward = false;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement() && xml.name() == QLatin1String("g")) {
+                transform = transformOf(xml.attributes().value("transform").toString());
+                // x runs up the page, y to the right.
+                upward = qFuzzyIsNull(transform.m11()) && qFuzzyCompare(transform.m12(), -1)
+                         && qFuzzyCompare(transform.m21(), 1) && qFuzzyIsNull(transform.m22());
+                if (upward)
+                    found << UpwardText();
+            } else if (upward && xml.isStartElement() && xml.name() == QLatin1String("text")) {
+                const QXmlStreamAttributes a = xml.attributes();
+                QFont font(a.value("font-family").toString());
+                font.setPixelSize(qRound(a.value("font-size").toDouble()));
+                const QPointF at(a.value("x").toDouble(), a.value("y").toDouble());
+                const QString line = xml.readElementText();
+                found.last().lines << line;
+                found.last().starts << transform.map(at);
+                found.last().lengths << QFontMetricsF(font).horizontalAdvance(line);
+            }
+        }
+        return found;
+    }
+
+private slots:
+    void noAnswerLabelsFit_data()
+    {
+        QTest::addColumn<QString>("sweep");
+        QTest::addColumn<QStringList>("labelled");
+        const QString noOverlap = QStringLiteral(
+            "The beam splitting ratio on the site of Bob isn't adjustable (no overlap)");
+        // Stretches of no answer about three, two and one and a half lines wide.
+        QTest::newRow("wide enough for two lines") << "bt.x=60:140:0.25" << QStringList{noOverlap};
+        QTest::newRow("two lines in a smaller font")
+            << "bt.x=64:136:0.25" << QStringList{noOverlap};
+        QTest::newRow("both stretches of one line") << "bt.x=66:134:0.25" << QStringList();
+    }
+
+    /// A stretch without an answer too narrow for its reason across carries it upwards, whole
+    /// and within the panels: wrapped onto more lines, in a smaller font if need be, or left to
+    /// the legend, but never cut short.
+    void noAnswerLabelsFit()
+    {
+        QFETCH(QString, sweep);
+        QFETCH(QStringList, labelled);
+        const QString path = plot(QStringList{"--sweep", sweep} + base, QStringLiteral("up.svg"));
+        QVERIFY(!path.isEmpty());
+        const QList<QRectF> panels = readDrawing(path).panels();
+        QCOMPARE(panels.size(), 2);
+        const QStringList reasons = {
+            QStringLiteral("The beam splitting ratio on the site of Bob isn't adjustable (no "
+                           "overlap)"),
+            QStringLiteral("Scaling factor on the site of Alice is out of range"),
+            QStringLiteral("Scaling factor on the site of Bob is out of range")};
+        QStringList shown;
+        for (const UpwardText &t : upwardTexts(path)) {
+            // The panels' own titles stand left of them.
+            if (t.lines.isEmpty() || t.starts[0].x() < panels[0].left())
+                continue;
+            QVERIFY2(reasons.contains(t.text()), qPrintable(t.text()));
+            shown << t.text();
+            for (qsizetype i = 0; i < t.lines.size(); ++i) {
+                const QPointF start = t.starts[i];
+                QVERIFY2(start.y() <= panels[1].bottom() + 0.5
+                             && start.y() - t.lengths[i] >= panels[0].top() - 0.5,
+                         qPrintable(t.lines[i]));
+                QVERIFY2(start.x() < panels[0].right(), qPrintable(t.lines[i]));
+            }
+        }
+        // The Alice and Bob scaling stretches are wide enough on either side in every sweep.
+        QVERIFY2(shown.count(reasons[1]) == 2 && shown.count(reasons[2]) == 2,
+                 qPrintable(shown.join(QLatin1Char('|'))));
+        for (const QString &text : labelled)
+            QVERIFY2(shown.count(text) == 2, qPrintable(shown.join(QLatin1Char('|'))));
+    }
 };
 
 QTEST_MAIN(TestCalcPlot)
