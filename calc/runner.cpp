@@ -164,7 +164,8 @@ int Runner::run(const Arguments &arguments, const StandardStreams &streams)
                                                 arguments.yLimits, arguments.settings.pairs > 0);
         else
             chart = std::make_unique<ColourMap>(arguments.placement, arguments.sweeps[0],
-                                                arguments.sweeps[1], arguments.zLimits);
+                                                arguments.sweeps[1], arguments.zLimits,
+                                                arguments.settings.pairs > 0);
         chart->setModelParts(modelParts(arguments));
     }
     Files::Output output;

@@ -1043,6 +1043,73 @@ private slots:
         for (const QString &text : labelled)
             QVERIFY2(shown.count(text) == 2, qPrintable(shown.join(QLatin1Char('|'))));
     }
+
+    void axesCarryUnits_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("across");
+        QTest::addColumn<QStringList>("upwards");
+        QTest::newRow("sweep") << lineSweep << "Bob transmitted (bt): x in scene units"
+                               << QStringList{"K", "P00 … P11"};
+        QTest::newRow("grid") << grid << "Bob transmitted (bt): x in scene units"
+                              << QStringList{"Bob reflected (br): y in scene units"};
+        QTest::newRow("grid in German")
+            << (grid + QStringList{"--lang", "de"}) << "Bob Transmittiert (bt): x in scene units"
+            << QStringList{"Bob Reflektiert (br): y in scene units"};
+    }
+
+    /// A coordinate's axis names its unit, the scene's; K and the probabilities, which have
+    /// none, stand alone, and so does the colour scale's K.
+    void axesCarryUnits()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, across);
+        QFETCH(QStringList, upwards);
+        const QString path = plot(arguments, QStringLiteral("units.svg"));
+        QVERIFY(!path.isEmpty());
+        const Drawing drawing = readDrawing(path);
+        const QList<QRectF> panels = drawing.panels();
+        QVERIFY(!panels.isEmpty());
+        QStringList below, right;
+        for (const Drawing::Text &t : drawing.texts) {
+            if (t.box.top() > panels.last().bottom() + 20
+                && t.box.top() < panels.last().bottom() + 60)
+                below << t.text;
+            if (t.box.left() > panels.first().right() && t.box.bottom() < panels.first().top())
+                right << t.text;
+        }
+        QVERIFY2(below.contains(across), qPrintable(below.join(QLatin1Char('|'))));
+        QStringList titles;
+        for (const UpwardText &t : upwardTexts(path)) {
+            if (!t.lines.isEmpty() && t.starts[0].x() < panels.first().left())
+                titles << t.text();
+        }
+        QCOMPARE(titles, upwards);
+        if (panels.size() == 1)
+            QCOMPARE(right, QStringList{"K"});
+    }
+
+    void gridSaysWhatItsColoursShow_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("photons");
+        QTest::newRow("without photon pairs") << grid << false;
+        QTest::newRow("with photon pairs")
+            << (grid + QStringList{"--ring", "gauss:100:60", "--photons", "200"}) << true;
+    }
+
+    /// With photon pairs the table has k_sim beside K; the grid's header says that its colours
+    /// are K. Without them there is nothing to tell apart and no k_sim to name.
+    void gridSaysWhatItsColoursShow()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, photons);
+        const QString path = plot(arguments, QStringLiteral("colours.svg"));
+        QVERIFY(!path.isEmpty());
+        const QString texts = svgTexts(path);
+        QCOMPARE(texts.contains(QLatin1String("colours: the computed K, not k_sim")), photons);
+        QCOMPARE(texts.contains(QLatin1String("k_sim")), photons);
+    }
 };
 
 QTEST_MAIN(TestCalcPlot)
