@@ -3,10 +3,10 @@
 #include "calc/errors.h"
 #include "calc/files.h"
 #include "calc/numbertext.h"
+#include "calc/plot/plotfile.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
@@ -148,8 +148,8 @@ struct Options
         QStringLiteral("code.x=FROM:TO:STEP")};
     const QCommandLineOption plot{
         QStringLiteral("plot"),
-        QStringLiteral("Draw the sweep into FILE, an .svg or a .png. Without --output no table "
-                       "is written."),
+        QStringLiteral("Draw the sweep into FILE, an .svg, a .pdf or a .png. Without --output no "
+                       "table is written."),
         QStringLiteral("FILE")};
     const QCommandLineOption ylim{
         QStringLiteral("ylim"),
@@ -336,8 +336,7 @@ std::optional<Refusal> readPlot(const Options &o, Arguments &a)
     if (std::optional<Refusal> twice = o.once(o.plot, Errors::onePlot()))
         return twice;
     a.plotPath = o.parser.value(o.plot);
-    const QString suffix = QFileInfo(a.plotPath).suffix().toLower();
-    if (suffix != QLatin1String("svg") && suffix != QLatin1String("png"))
+    if (!PlotFile::formatOf(a.plotPath))
         return Refusal{o.withValue(o.plot), Errors::plotSuffix()};
     a.writeTable = o.parser.isSet(o.output);
     return std::nullopt;

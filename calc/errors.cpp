@@ -145,7 +145,7 @@ QString Errors::oneTable()
 
 QString Errors::plotSuffix()
 {
-    return QStringLiteral("the file name must end in .svg or .png");
+    return QStringLiteral("the file name must end in .svg, .pdf or .png");
 }
 
 QString Errors::sweepWithBatch()

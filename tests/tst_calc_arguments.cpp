@@ -154,8 +154,8 @@ private slots:
             {"--sweep", "bt.x=1:2:1", "--sweep", "bt.y=1:2:1", "--sweep", "at.x=-2:-1:1"})
                                       << "--sweep at.x=-2:-1:1: at most two sweeps";
         QTest::newRow("plot of another type")
-            << withPlacement({"--sweep", "bt.x=1:2:1", "--plot", "k.pdf"})
-            << "--plot k.pdf: the file name must end in .svg or .png";
+            << withPlacement({"--sweep", "bt.x=1:2:1", "--plot", "k.gif"})
+            << "--plot k.gif: the file name must end in .svg, .pdf or .png";
         QTest::newRow("plot without sweep")
             << withPlacement({"--plot", "k.svg"}) << "--plot: draws a sweep; give --sweep too";
         QTest::newRow("batch and sweep") << QStringList{"--csv", "--sweep", "bt.x=1:2:1"}
@@ -335,7 +335,7 @@ private slots:
             for (const char *text :
                  {"--sweep", "--csv", "--plot", "--json", "--lang", "--output", "--keep-going",
                   "--columns", "--ring", "--photons", "--seed", "annulus[:INNER:OUTER]",
-                  "gauss[:RADIUS:FWHM]", "at=x,y[,side]"})
+                  "gauss[:RADIUS:FWHM]", "at=x,y[,side]", "a .pdf"})
                 QVERIFY2(help.out.contains(text), text);
         }
         const CalcProcess::Run version = CalcProcess::run({"--version"});

@@ -3,8 +3,10 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPolygonF>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTransform>
 #include <QXmlStreamReader>
@@ -1109,6 +1111,72 @@ private slots:
         const QString texts = svgTexts(path);
         QCOMPARE(texts.contains(QLatin1String("colours: the computed K, not k_sim")), photons);
         QCOMPARE(texts.contains(QLatin1String("k_sim")), photons);
+    }
+
+    void pdfIsTheDrawing_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("sweep") << lineSweep << "sweep.pdf"
+                               << QStringList{"Bob transmitted (bt): x in scene units", "P00 (0-0)",
+                                              "Bob transmitted is out of range",
+                                              "Scaling factor on the site of Bob is out of range",
+                                              "bt = (0…120, 0), 30 × 30"};
+        QTest::newRow("grid, suffix in capitals")
+            << grid << "GRID.PDF"
+            << QStringList{"Bob transmitted (bt): x in scene units",
+                           "Bob reflected (br): y in scene units",
+                           "Scaling factor on the site of Alice is out of range"};
+    }
+
+    /// --plot FILE.pdf writes a one-page PDF the size of the drawing, holding its texts as
+    /// text, as an independent reader (poppler's) finds them.
+    void pdfIsTheDrawing()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, name);
+        QFETCH(QStringList, texts);
+        const QString info = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+        const QString toText = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        QVERIFY2(!info.isEmpty() && !toText.isEmpty(), "poppler-utils are missing; `make test` "
+                                                       "installs them");
+        const QString path = plot(arguments, name);
+        QVERIFY(!path.isEmpty());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.read(5) == "%PDF-");
+
+        const auto run = [](const QString &program, const QStringList &arguments) {
+            QProcess process;
+            process.start(program, arguments);
+            if (!process.waitForFinished(60000) || process.exitCode() != 0)
+                return QString();
+            return QString::fromUtf8(process.readAllStandardOutput());
+        };
+        const QString properties = run(info, {path});
+        QVERIFY2(properties.contains(QRegularExpression(QStringLiteral("^Pages: +1$"),
+                                                        QRegularExpression::MultilineOption)),
+                 qPrintable(properties));
+        const QRegularExpressionMatch page =
+            QRegularExpression(QStringLiteral("Page size: +([0-9.]+) x ([0-9.]+) pts"))
+                .match(properties);
+        QVERIFY2(page.hasMatch(), qPrintable(properties));
+        // The drawing's pixels at 96 per inch, in points.
+        const Drawing svg = readDrawing(plot(arguments, QStringLiteral("beside.svg")));
+        QVERIFY(!svg.size.isEmpty());
+        QVERIFY(qAbs(page.captured(1).toDouble() - svg.size.width() * 0.75) < 1);
+        QVERIFY(qAbs(page.captured(2).toDouble() - svg.size.height() * 0.75) < 1);
+
+        const QString shown = run(
+            toText, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+        // The PDF may set "fl" as one ligature glyph.
+        const auto plain = [](const QString &text) {
+            return text.normalized(QString::NormalizationForm_KC);
+        };
+        for (const QString &text : texts)
+            QVERIFY2(plain(shown).contains(plain(text)),
+                     qPrintable(text + QLatin1String(" not in: ") + shown));
     }
 };
 
