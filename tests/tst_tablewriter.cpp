@@ -209,19 +209,25 @@ private slots:
         QCOMPARE(lines[3], lines[1]);
     }
 
-    /// Texts already in shortest form are copied as they stand; others are formatted.
+    /// Texts already in shortest form are copied as they stand; others are formatted, and a
+    /// row without texts has its numbers formatted.
     void canonicalTextsAreCopied()
     {
         const Placement placement = somePlacement();
+        // Texts other than the numbers' own, so that only a writer that copies them shows them.
         std::array<std::string_view, 12> texts{};
-        texts[1] = "0";
-        texts[4] = "20.5";
-        const auto row = [&](TableWriter &w) {
+        texts[1] = "7";
+        texts[4] = "20.25";
+        const auto rows = [&](TableWriter &w) {
             w.writeRow(placement, fullOutcome(Verdict::Ok), &texts);
+            w.writeRow(placement, fullOutcome(Verdict::Ok));
         };
-        const QStringList fields = QString::fromUtf8(written(TableFormat::Csv, row).split('\n')[1])
-                                       .split(QLatin1Char(','));
-        QCOMPARE(fields.mid(0, 6), QStringList({"-100", "0", "30", "-100", "20.5", "25"}));
+        const QList<QByteArray> lines = written(TableFormat::Csv, rows).split('\n');
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(QString::fromUtf8(lines[1]).split(QLatin1Char(',')).mid(0, 6),
+                 QStringList({"-100", "7", "30", "-100", "20.25", "25"}));
+        QCOMPARE(QString::fromUtf8(lines[2]).split(QLatin1Char(',')).mid(0, 6),
+                 QStringList({"-100", "0", "30", "-100", "20.5", "25"}));
     }
 };
 
