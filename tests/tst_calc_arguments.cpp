@@ -64,10 +64,12 @@ private slots:
             {"--sweep", "bt.x=99:101:1", "--sweep", "bt.y=0:1:0.5"})
                               << 9 << "bt_y"
                               << "0";
-        QTest::newRow("German") << withPlacement({"--lang", "de"}) << 1 << "verdict"
-                                << "ok";
-        QTest::newRow("English named") << withPlacement({"--lang=en"}) << 1 << "verdict"
-                                       << "ok";
+        // A message has a language, a verdict's code has none.
+        const QStringList outOfRange = {"at=-100,0", "ar=-10,50", "bt=100,0", "br=100,-50"};
+        QTest::newRow("German") << (outOfRange + QStringList{"--lang", "de"}) << 1 << "message"
+                                << "Alice Reflektiert außerhalb des erlaubten Bereiches";
+        QTest::newRow("English named") << (outOfRange + QStringList{"--lang=en"}) << 1 << "message"
+                                       << "Alice reflected is out of range";
         // A detector on the wrong side is no error: its row says so and has no numbers.
         QTest::newRow("out of range")
             << QStringList{"at=-100,0", "ar=-10,50", "bt=100,0", "br=100,-50"} << 1 << "verdict"
