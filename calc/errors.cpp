@@ -46,9 +46,12 @@ QString Errors::escaped(const QString &text)
 
 QString Errors::quoted(std::string_view text)
 {
-    // Long garbage would swamp the message.
-    constexpr std::size_t shown = 40;
-    QString s = QString::fromUtf8(text.data(), qsizetype(std::min(text.size(), shown)));
+    // Long garbage would swamp the message. It is cut between characters, so that a cut
+    // does not show as a byte that is not UTF-8.
+    std::size_t shown = std::min<std::size_t>(text.size(), 40);
+    while (shown < text.size() && shown > 0 && (text[shown] & 0xc0) == 0x80)
+        --shown;
+    QString s = QString::fromUtf8(text.data(), qsizetype(shown));
     if (text.size() > shown)
         s += QStringLiteral("…");
     return QLatin1Char('\'') + escaped(s) + QLatin1Char('\'');

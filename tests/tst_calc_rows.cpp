@@ -482,6 +482,20 @@ private slots:
         QCOMPARE(rows[1].toObject().value("note").toString(), text);
     }
 
+    /// A long field is shortened in its message between two characters, not inside one.
+    void longFieldCutBetweenCharacters()
+    {
+        const QByteArray field = QByteArray(39, 'a') + "\xc3\xa9" "b";
+        const QByteArray input =
+            "at_x,at_y,ar_x,ar_y,bt_x,bt_y,br_x,br_y\n-100," + field + ",-100,20,100,0,100,-20\n";
+        const CalcProcess::Run run = CalcProcess::run({"--csv", "--keep-going", "--json"}, input);
+        QCOMPARE(run.exitCode, 2);
+        const QJsonObject row = QJsonDocument::fromJson(run.out).array()[0].toObject();
+        QCOMPARE(row.value("at_y").toString(), QString::fromUtf8(field));
+        QCOMPARE(row.value("message").toString(),
+                 QStringLiteral("column at_y: '%1…' is not a number").arg(QString(39, 'a')));
+    }
+
     /// --keep-going writes -o FILE whole, bad rows included, and still ends with status 2.
     void keepGoingWritesTheFile()
     {
