@@ -11,8 +11,8 @@ PACKAGES := build-essential cmake ninja-build pkg-config \
 	qt6-svg-dev groff-base libboost-dev \
 	pybind11-dev python3-dev python3-numpy
 # The Python module's tests run on pytest and hand it a pandas DataFrame.
-TEST_PACKAGES := fonts-dejavu-core desktop-file-utils appstream libc-l10n python3-pytest \
-	python3-pandas
+TEST_PACKAGES := fonts-dejavu-core desktop-file-utils appstream libc-l10n poppler-utils \
+	python3-pytest python3-pandas
 # The Python benchmark reads kfaktor-calc's CSV with pandas, as its users do.
 BENCH_PACKAGES := fonts-dejavu-core libbenchmark-dev python3-pandas
 # `make plot` draws the Python example's curves with matplotlib.

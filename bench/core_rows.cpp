@@ -4,8 +4,8 @@
 // of the module's compute(). Prints the median CPU and wall seconds of the runs.
 //
 // Usage: core_rows PLACEMENTS.f64 [LIGHT [RUNS]]
+#include "calc/columns.h"
 #include "calc/outcome.h"
-#include "calc/tablewriter.h"
 
 #include <QString>
 
@@ -67,12 +67,11 @@ int main(int argc, char **argv)
 
     // The columns compute() gives: every number shown without photon pairs, and the verdict.
     std::vector<int> numbers;
-    for (int c : TableWriter::defaultResultColumns(true, false)) {
-        if (TableWriter::resultColumns()[std::size_t(c)].kind
-            == TableWriter::ResultColumn::Kind::Number)
+    for (int c : Columns::defaultResultColumns(true, false)) {
+        if (Columns::resultColumns()[std::size_t(c)].kind == Columns::ResultColumn::Kind::Number)
             numbers.push_back(c);
     }
-    const TableWriter::ResultColumn *table = TableWriter::resultColumns().data();
+    const Columns::ResultColumn *table = Columns::resultColumns().data();
 
     std::vector<double> cpu, wall;
     double checksum = 0;

@@ -1,9 +1,9 @@
 // The Python module kfaktor: kfaktor-calc's rows on numpy arrays. It converts, checks and hands
 // on; every number comes from the row model kfaktor-calc writes its tables with.
 
+#include "calc/columns.h"
 #include "calc/errors.h"
 #include "calc/outcome.h"
-#include "calc/tablewriter.h"
 #include "python/lightargument.h"
 #include "python/messagetable.h"
 #include "python/placementcolumns.h"
@@ -31,9 +31,9 @@ enum class Part { Computation, Photons };
 
 std::vector<int> numberColumns(Part part)
 {
-    using Column = TableWriter::ResultColumn;
+    using Column = Columns::ResultColumn;
     std::vector<int> columns;
-    const std::vector<Column> &table = TableWriter::resultColumns();
+    const std::vector<Column> &table = Columns::resultColumns();
     for (std::size_t i = 0; i < table.size(); ++i) {
         if (table[i].kind != Column::Kind::Number)
             continue;
@@ -45,7 +45,7 @@ std::vector<int> numberColumns(Part part)
 
 const char *columnName(int column)
 {
-    return TableWriter::resultColumns()[std::size_t(column)].name;
+    return Columns::resultColumns()[std::size_t(column)].name;
 }
 
 /// How a call computes its rows.
@@ -154,7 +154,7 @@ py::dict computeRows(py::handle placements, const Request &request, bool single 
     }
     py::array_t<std::uint8_t> reasons{py::ssize_t(rows)};
     std::uint8_t *reasonData = reasons.mutable_data();
-    const TableWriter::ResultColumn *table = TableWriter::resultColumns().data();
+    const Columns::ResultColumn *table = Columns::resultColumns().data();
 
     std::optional<PlacementColumns::Problem> problem;
     bool finished = false;

@@ -1,7 +1,7 @@
 #include "python/placementcolumns.h"
 
+#include "calc/columns.h"
 #include "calc/errors.h"
-#include "calc/tablewriter.h"
 
 #include <pybind11/numpy.h>
 
@@ -20,7 +20,7 @@ bool isSide(int column)
 
 const char *columnName(int column)
 {
-    return TableWriter::placementColumns()[std::size_t(column)];
+    return Columns::placementColumns()[std::size_t(column)];
 }
 
 using Doubles = py::array_t<double, py::array::forcecast>;
@@ -128,8 +128,7 @@ std::optional<PlacementColumns::Problem> PlacementColumns::check() const
                 continue;
             if (!std::isfinite(v)) {
                 const char *text = std::isnan(v) ? "nan" : v > 0 ? "inf" : "-inf";
-                return Problem{row, c,
-                               Errors::number(NumberText::Parse::NotFinite, text).toStdString()};
+                return Problem{row, c, Errors::notFinite(QString(), text).toStdString()};
             }
             if (isSide(c) && !(v > 0))
                 return Problem{row, c, Errors::sideNotPositive().toStdString()};

@@ -1,12 +1,14 @@
 #include "calcprocess.h"
+#include "drawing.h"
 
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPolygonF>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTransform>
 #include <QXmlStreamReader>
 #include <QtTest>
 
@@ -31,279 +33,6 @@ QProcessEnvironment bareEnvironment()
     QProcessEnvironment env = CalcProcess::environment();
     env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     return env;
-}
-
-/// Every text of an SVG drawing, in document order, joined by blanks; empty when the file is
-/// not well-formed XML.
-QString svgTexts(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    QXmlStreamReader xml(&file);
-    QStringList texts;
-    bool svgRoot = false;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement() && xml.name() == QLatin1String("svg"))
-            svgRoot = true;
-        if (xml.isStartElement() && xml.name() == QLatin1String("text"))
-            texts << xml.readElementText().simplified();
-    }
-    if (xml.hasError() || !svgRoot) {
-        qWarning("%s: %s", qPrintable(path), qPrintable(xml.errorString()));
-        return QString();
-    }
-    return texts.join(QLatin1Char(' '));
-}
-
-/// What a test needs to know of an SVG drawing: its texts, lines, frames and small filled
-/// shapes, each with the group's style and placed by the group's transform.
-struct Drawing
-{
-    struct Text
-    {
-        QString text;
-        QRectF box; ///< As the text's font measures it; empty for turned texts.
-        QPointF at;
-    };
-    struct Line
-    {
-        QString stroke;
-        QString dashes;
-        qreal width = 0;
-        QPolygonF points;
-    };
-    /// A filled shape no larger than a marker, with what makes its form: the element's name and
-    /// its outline relative to its centre.
-    struct Mark
-    {
-        QString fill;
-        QPointF centre;
-        QString form;
-        QSizeF size;
-    };
-
-    QSizeF size;
-    QList<Text> texts;
-    QList<Line> lines;
-    /// Rectangles drawn as outlines only: the panels' frames, the colour bar, swatches.
-    QList<QRectF> frames;
-    /// In the order drawn, the last on top.
-    QList<Mark> marks;
-
-    /// The frames of the plot panels, top to bottom.
-    QList<QRectF> panels() const
-    {
-        QList<QRectF> result;
-        for (const QRectF &r : frames) {
-            if (r.width() > 100 && r.height() > 100)
-                result << r;
-        }
-        std::sort(result.begin(), result.end(),
-                  [](const QRectF &a, const QRectF &b) { return a.top() < b.top(); });
-        return result;
-    }
-
-    /// The values of a frame's ticks on its left (or right) edge, each with its height: the
-    /// short marks outside the edge, matched in order with the numbers written beside them.
-    QList<QPointF> axis(const QRectF &frame, bool right = false) const
-    {
-        const qreal edge = right ? frame.right() : frame.left();
-        QList<qreal> marks;
-        for (const Line &l : lines) {
-            if (l.points.size() == 2 && qAbs(l.points[0].y() - l.points[1].y()) < 0.01
-                && qAbs(l.points[0].x() - l.points[1].x()) <= 8
-                && (right ? qMin(l.points[0].x(), l.points[1].x()) >= edge - 0.5
-                          : qMax(l.points[0].x(), l.points[1].x()) <= edge + 0.5)
-                && qMin(qAbs(l.points[0].x() - edge), qAbs(l.points[1].x() - edge)) < 0.5
-                && l.points[0].y() >= frame.top() - 0.5 && l.points[0].y() <= frame.bottom() + 0.5)
-                marks << l.points[0].y();
-        }
-        QList<QPair<qreal, double>> labels;
-        for (const Text &t : texts) {
-            bool ok = false;
-            const double v = QString(t.text).replace(QChar(0x2212), QLatin1Char('-')).toDouble(&ok);
-            const bool beside = right ? t.box.left() > edge && t.box.left() < edge + 20
-                                      : t.box.right() < edge && t.box.right() > edge - 20;
-            if (ok && !t.box.isEmpty() && beside && t.box.center().y() >= frame.top() - 12
-                && t.box.center().y() <= frame.bottom() + 12)
-                labels.append({t.box.center().y(), v});
-        }
-        std::sort(marks.begin(), marks.end());
-        std::sort(labels.begin(), labels.end());
-        QList<QPointF> ticks;
-        if (marks.size() != labels.size()) {
-            qWarning("%lld tick marks, %lld labels", qlonglong(marks.size()),
-                     qlonglong(labels.size()));
-            return ticks;
-        }
-        for (qsizetype i = 0; i < marks.size(); ++i) {
-            // Each label sits level with its mark.
-            if (qAbs(labels[i].first - marks[i]) > 4) {
-                qWarning("label %g at %g, its mark at %g", labels[i].second, labels[i].first,
-                         marks[i]);
-                return {};
-            }
-            ticks << QPointF(labels[i].second, marks[i]);
-        }
-        std::sort(ticks.begin(), ticks.end(),
-                  [](const QPointF &a, const QPointF &b) { return a.x() < b.x(); });
-        return ticks;
-    }
-
-    /// The style of the line sample beside a key entry, found as the short line ending just
-    /// left of the entry's text.
-    const Line *keySample(const QString &entry) const
-    {
-        for (const Text &t : texts) {
-            if (t.text != entry || t.box.isEmpty())
-                continue;
-            const Line *best = nullptr;
-            qreal distance = 20;
-            for (const Line &l : lines) {
-                if (l.points.size() != 2 || l.width < 1.5)
-                    continue;
-                const QPointF end = l.points[0].x() > l.points[1].x() ? l.points[0] : l.points[1];
-                const qreal d = QLineF(end, QPointF(t.box.left(), t.box.center().y())).length();
-                if (d < distance) {
-                    distance = d;
-                    best = &l;
-                }
-            }
-            return best;
-        }
-        return nullptr;
-    }
-
-    /// The points of every line drawn in a style inside a frame.
-    QPolygonF pointsOf(const Line &style, const QRectF &frame) const
-    {
-        QPolygonF points;
-        for (const Line &l : lines) {
-            if (l.stroke != style.stroke || l.dashes != style.dashes || l.width != style.width)
-                continue;
-            const QRectF inside = frame.adjusted(-1, -1, 1, 1);
-            if (!std::all_of(l.points.begin(), l.points.end(),
-                             [&](const QPointF &p) { return inside.contains(p); }))
-                continue;
-            points << l.points;
-        }
-        return points;
-    }
-
-    QList<Mark> marksIn(const QString &fill, const QRectF &area) const
-    {
-        QList<Mark> result;
-        for (const Mark &m : marks) {
-            if (m.fill == fill && area.contains(m.centre))
-                result << m;
-        }
-        return result;
-    }
-};
-
-QTransform transformOf(const QString &attribute)
-{
-    static const QRegularExpression matrix(QStringLiteral("matrix\\(([^)]*)\\)"));
-    const QRegularExpressionMatch m = matrix.match(attribute);
-    if (!m.hasMatch())
-        return QTransform();
-    const QStringList v = m.captured(1).split(QLatin1Char(','));
-    if (v.size() != 6)
-        return QTransform();
-    return QTransform(v[0].toDouble(), v[1].toDouble(), v[2].toDouble(), v[3].toDouble(),
-                      v[4].toDouble(), v[5].toDouble());
-}
-
-QPolygonF pointsOf(const QString &text)
-{
-    QPolygonF points;
-    static const QRegularExpression number(QStringLiteral("-?[0-9.]+(e-?[0-9]+)?"));
-    QList<double> values;
-    for (const QRegularExpressionMatch &m : number.globalMatch(text))
-        values << m.captured().toDouble();
-    for (qsizetype i = 0; i + 1 < values.size(); i += 2)
-        points << QPointF(values[i], values[i + 1]);
-    return points;
-}
-
-/// Reads an SVG drawing; size is empty when the file is not a well-formed SVG.
-Drawing readDrawing(const QString &path)
-{
-    Drawing d;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return d;
-    QXmlStreamReader xml(&file);
-    QXmlStreamAttributes group;
-    QSizeF size;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (!xml.isStartElement())
-            continue;
-        const QXmlStreamAttributes a = xml.attributes();
-        const auto name = xml.name();
-        const QTransform transform = transformOf(group.value("transform").toString());
-        if (name == QLatin1String("svg")) {
-            size = QSizeF(a.value("width").toString().remove("mm").toDouble(),
-                          a.value("height").toString().remove("mm").toDouble());
-            const QStringList box = a.value("viewBox").toString().split(QLatin1Char(' '));
-            if (box.size() == 4)
-                size = QSizeF(box[2].toDouble(), box[3].toDouble());
-        } else if (name == QLatin1String("g")) {
-            group = a;
-        } else if (name == QLatin1String("text")) {
-            Drawing::Text t;
-            QFont font(a.value("font-family").toString());
-            font.setPixelSize(qRound(a.value("font-size").toDouble()));
-            font.setBold(a.value("font-weight").toInt() >= 600);
-            const QFontMetricsF metrics(font);
-            t.at = transform.map(QPointF(a.value("x").toDouble(), a.value("y").toDouble()));
-            t.text = xml.readElementText().simplified();
-            if (transform.type() <= QTransform::TxTranslate)
-                t.box = QRectF(t.at.x(), t.at.y() - metrics.ascent(),
-                               metrics.horizontalAdvance(t.text), metrics.height());
-            d.texts << t;
-        } else if (name == QLatin1String("polyline")) {
-            d.lines << Drawing::Line{group.value("stroke").toString(),
-                                     group.value("stroke-dasharray").toString(),
-                                     group.value("stroke-width").toDouble(),
-                                     transform.map(pointsOf(a.value("points").toString()))};
-        } else if (name == QLatin1String("rect") || name == QLatin1String("circle")
-                   || name == QLatin1String("path")) {
-            QPolygonF outline;
-            if (name == QLatin1String("rect")) {
-                const QRectF r(a.value("x").toDouble(), a.value("y").toDouble(),
-                               a.value("width").toDouble(), a.value("height").toDouble());
-                outline = transform.map(QPolygonF(r));
-            } else if (name == QLatin1String("circle")) {
-                const QPointF c(a.value("cx").toDouble(), a.value("cy").toDouble());
-                const double r = a.value("r").toDouble();
-                outline = transform.map(QPolygonF(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r)));
-            } else {
-                outline = transform.map(pointsOf(a.value("d").toString()));
-            }
-            const QRectF bounds = outline.boundingRect();
-            const QString fill = group.value("fill").toString();
-            if (fill == QLatin1String("none")) {
-                d.frames << bounds;
-            } else if (bounds.width() <= 30 && bounds.height() <= 30) {
-                QString form = name.toString();
-                for (const QPointF &p : std::as_const(outline))
-                    form += QStringLiteral(" %1,%2")
-                                .arg(qRound((p.x() - bounds.center().x()) * 10))
-                                .arg(qRound((p.y() - bounds.center().y()) * 10));
-                d.marks << Drawing::Mark{fill, bounds.center(), form, bounds.size()};
-            }
-        }
-    }
-    if (xml.hasError()) {
-        qWarning("%s: %s", qPrintable(path), qPrintable(xml.errorString()));
-        return Drawing();
-    }
-    d.size = size;
-    return d;
 }
 
 /// The K column of a table the tool wrote, answered rows only.
@@ -946,6 +675,235 @@ private slots:
         QCOMPARE(run.exitCode, 2);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("old"));
+    }
+
+private:
+    /// A text drawn upwards, as the reasons of narrow stretches are: its lines, bottom to top
+    /// of the page read left to right, each with where it starts and how long it runs.
+    struct UpwardText
+    {
+        QStringList lines;
+        QList<QPointF> starts;
+        QList<qreal> lengths;
+        QString text() const { return lines.join(QLatin1Char(' ')); }
+    };
+
+    /// Every text an SVG drawing turns a quarter to the left, one per group of lines.
+    static QList<UpwardText> upwardTexts(const QString &path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QXmlStreamReader xml(&file);
+        QList<UpwardText> found;
+        QTransform transform;
+        bool upward = false;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement() && xml.name() == QLatin1String("g")) {
+                transform = transformOf(xml.attributes().value("transform").toString());
+                // x runs up the page, y to the right.
+                upward = qFuzzyIsNull(transform.m11()) && qFuzzyCompare(transform.m12(), -1)
+                         && qFuzzyCompare(transform.m21(), 1) && qFuzzyIsNull(transform.m22());
+                if (upward)
+                    found << UpwardText();
+            } else if (upward && xml.isStartElement() && xml.name() == QLatin1String("text")) {
+                const QXmlStreamAttributes a = xml.attributes();
+                QFont font(a.value("font-family").toString());
+                font.setPixelSize(qRound(a.value("font-size").toDouble()));
+                const QPointF at(a.value("x").toDouble(), a.value("y").toDouble());
+                const QString line = xml.readElementText();
+                found.last().lines << line;
+                found.last().starts << transform.map(at);
+                found.last().lengths << QFontMetricsF(font).horizontalAdvance(line);
+            }
+        }
+        return found;
+    }
+
+private slots:
+    void noAnswerLabelsFit_data()
+    {
+        QTest::addColumn<QString>("sweep");
+        QTest::addColumn<QStringList>("labelled");
+        const QString noOverlap = QStringLiteral(
+            "The beam splitting ratio on the site of Bob isn't adjustable (no overlap)");
+        // Stretches of no answer about three, two and one and a half lines wide.
+        QTest::newRow("wide enough for two lines") << "bt.x=60:140:0.25" << QStringList{noOverlap};
+        QTest::newRow("two lines in a smaller font")
+            << "bt.x=64:136:0.25" << QStringList{noOverlap};
+        QTest::newRow("both stretches of one line") << "bt.x=66:134:0.25" << QStringList();
+    }
+
+    /// A stretch without an answer too narrow for its reason across carries it upwards, whole
+    /// and within the panels: wrapped onto more lines, in a smaller font if need be, or left to
+    /// the legend, but never cut short.
+    void noAnswerLabelsFit()
+    {
+        QFETCH(QString, sweep);
+        QFETCH(QStringList, labelled);
+        const QString path = plot(QStringList{"--sweep", sweep} + base, QStringLiteral("up.svg"));
+        QVERIFY(!path.isEmpty());
+        const QList<QRectF> panels = readDrawing(path).panels();
+        QCOMPARE(panels.size(), 2);
+        const QStringList reasons = {
+            QStringLiteral("The beam splitting ratio on the site of Bob isn't adjustable (no "
+                           "overlap)"),
+            QStringLiteral("Scaling factor on the site of Alice is out of range"),
+            QStringLiteral("Scaling factor on the site of Bob is out of range")};
+        QStringList shown;
+        for (const UpwardText &t : upwardTexts(path)) {
+            // The panels' own titles stand left of them.
+            if (t.lines.isEmpty() || t.starts[0].x() < panels[0].left())
+                continue;
+            QVERIFY2(reasons.contains(t.text()), qPrintable(t.text()));
+            shown << t.text();
+            for (qsizetype i = 0; i < t.lines.size(); ++i) {
+                const QPointF start = t.starts[i];
+                QVERIFY2(start.y() <= panels[1].bottom() + 0.5
+                             && start.y() - t.lengths[i] >= panels[0].top() - 0.5,
+                         qPrintable(t.lines[i]));
+                QVERIFY2(start.x() < panels[0].right(), qPrintable(t.lines[i]));
+            }
+        }
+        // The Alice and Bob scaling stretches are wide enough on either side in every sweep.
+        QVERIFY2(shown.count(reasons[1]) == 2 && shown.count(reasons[2]) == 2,
+                 qPrintable(shown.join(QLatin1Char('|'))));
+        for (const QString &text : labelled)
+            QVERIFY2(shown.count(text) == 2, qPrintable(shown.join(QLatin1Char('|'))));
+    }
+
+    void axesCarryUnits_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("across");
+        QTest::addColumn<QStringList>("upwards");
+        QTest::newRow("sweep") << lineSweep << "Bob transmitted (bt): x in scene units"
+                               << QStringList{"K", "P00 … P11"};
+        QTest::newRow("grid") << grid << "Bob transmitted (bt): x in scene units"
+                              << QStringList{"Bob reflected (br): y in scene units"};
+        QTest::newRow("grid in German")
+            << (grid + QStringList{"--lang", "de"}) << "Bob Transmittiert (bt): x in scene units"
+            << QStringList{"Bob Reflektiert (br): y in scene units"};
+    }
+
+    /// A coordinate's axis names its unit, the scene's; K and the probabilities, which have
+    /// none, stand alone, and so does the colour scale's K.
+    void axesCarryUnits()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, across);
+        QFETCH(QStringList, upwards);
+        const QString path = plot(arguments, QStringLiteral("units.svg"));
+        QVERIFY(!path.isEmpty());
+        const Drawing drawing = readDrawing(path);
+        const QList<QRectF> panels = drawing.panels();
+        QVERIFY(!panels.isEmpty());
+        QStringList below, right;
+        for (const Drawing::Text &t : drawing.texts) {
+            if (t.box.top() > panels.last().bottom() + 20
+                && t.box.top() < panels.last().bottom() + 60)
+                below << t.text;
+            if (t.box.left() > panels.first().right() && t.box.bottom() < panels.first().top())
+                right << t.text;
+        }
+        QVERIFY2(below.contains(across), qPrintable(below.join(QLatin1Char('|'))));
+        QStringList titles;
+        for (const UpwardText &t : upwardTexts(path)) {
+            if (!t.lines.isEmpty() && t.starts[0].x() < panels.first().left())
+                titles << t.text();
+        }
+        QCOMPARE(titles, upwards);
+        if (panels.size() == 1)
+            QCOMPARE(right, QStringList{"K"});
+    }
+
+    void gridSaysWhatItsColoursShow_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("photons");
+        QTest::newRow("without photon pairs") << grid << false;
+        QTest::newRow("with photon pairs")
+            << (grid + QStringList{"--ring", "gauss:100:60", "--photons", "200"}) << true;
+    }
+
+    /// With photon pairs the table has k_sim beside K; the grid's header says that its colours
+    /// are K. Without them there is nothing to tell apart and no k_sim to name.
+    void gridSaysWhatItsColoursShow()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, photons);
+        const QString path = plot(arguments, QStringLiteral("colours.svg"));
+        QVERIFY(!path.isEmpty());
+        const QString texts = svgTexts(path);
+        QCOMPARE(texts.contains(QLatin1String("colours: the computed K, not k_sim")), photons);
+        QCOMPARE(texts.contains(QLatin1String("k_sim")), photons);
+    }
+
+    void pdfIsTheDrawing_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("sweep") << lineSweep << "sweep.pdf"
+                               << QStringList{"Bob transmitted (bt): x in scene units", "P00 (0-0)",
+                                              "Bob transmitted is out of range",
+                                              "Scaling factor on the site of Bob is out of range",
+                                              "bt = (0…120, 0), 30 × 30"};
+        QTest::newRow("grid, suffix in capitals")
+            << grid << "GRID.PDF"
+            << QStringList{"Bob transmitted (bt): x in scene units",
+                           "Bob reflected (br): y in scene units",
+                           "Scaling factor on the site of Alice is out of range"};
+    }
+
+    /// --plot FILE.pdf writes a one-page PDF the size of the drawing, holding its texts as
+    /// text, as an independent reader (poppler's) finds them.
+    void pdfIsTheDrawing()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, name);
+        QFETCH(QStringList, texts);
+        const QString info = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+        const QString toText = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        QVERIFY2(!info.isEmpty() && !toText.isEmpty(), "poppler-utils are missing; `make test` "
+                                                       "installs them");
+        const QString path = plot(arguments, name);
+        QVERIFY(!path.isEmpty());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.read(5) == "%PDF-");
+
+        const auto run = [](const QString &program, const QStringList &arguments) {
+            QProcess process;
+            process.start(program, arguments);
+            if (!process.waitForFinished(60000) || process.exitCode() != 0)
+                return QString();
+            return QString::fromUtf8(process.readAllStandardOutput());
+        };
+        const QString properties = run(info, {path});
+        QVERIFY2(properties.contains(QRegularExpression(QStringLiteral("^Pages: +1$"),
+                                                        QRegularExpression::MultilineOption)),
+                 qPrintable(properties));
+        const QRegularExpressionMatch page =
+            QRegularExpression(QStringLiteral("Page size: +([0-9.]+) x ([0-9.]+) pts"))
+                .match(properties);
+        QVERIFY2(page.hasMatch(), qPrintable(properties));
+        // The drawing's pixels at 96 per inch, in points.
+        const Drawing svg = readDrawing(plot(arguments, QStringLiteral("beside.svg")));
+        QVERIFY(!svg.size.isEmpty());
+        QVERIFY(qAbs(page.captured(1).toDouble() - svg.size.width() * 0.75) < 1);
+        QVERIFY(qAbs(page.captured(2).toDouble() - svg.size.height() * 0.75) < 1);
+
+        const QString shown = run(
+            toText, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+        // The PDF may set "fl" as one ligature glyph.
+        const auto plain = [](const QString &text) {
+            return text.normalized(QString::NormalizationForm_KC);
+        };
+        for (const QString &text : texts)
+            QVERIFY2(plain(shown).contains(plain(text)),
+                     qPrintable(text + QLatin1String(" not in: ") + shown));
     }
 };
 
