@@ -1,8 +1,11 @@
 #include "calc/placement.h"
 
+#include "calc/errors.h"
 #include "core/detectorarea.h"
 
 #include <QCoreApplication>
+
+#include <cmath>
 
 const char *Placement::code(int index)
 {
@@ -32,6 +35,15 @@ QString Placement::name(int index)
     case Br:
         return QCoreApplication::translate("Kegel", "Bob Reflektiert");
     }
+    return QString();
+}
+
+QString Placement::fieldProblem(int field, double value)
+{
+    if (!std::isfinite(value))
+        return Errors::notFinite(QString(), std::isnan(value) ? "nan" : value > 0 ? "inf" : "-inf");
+    if (field % 3 == 2 && !(value > 0))
+        return Errors::sideNotPositive();
     return QString();
 }
 

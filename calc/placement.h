@@ -31,6 +31,10 @@ public:
     /// The detector's name as the desktop program shows it, in the current language.
     static QString name(int index);
 
+    /// What is wrong with the value of a placement field (detector × 3 + x, y, side), empty
+    /// when nothing is: every field must be finite, a side greater than 0.
+    static QString fieldProblem(int field, double value);
+
     /// The active area with x and y its top-left corner, as the computation takes it.
     QRectF area(int index) const;
 

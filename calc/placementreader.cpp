@@ -250,8 +250,8 @@ PlacementReader::Status PlacementReader::next(Placement &placement)
         QString error;
         if (!NumberText::read(text, QString(), value, error))
             return badRow(column, error);
-        if (isSide && !(value > 0))
-            return badRow(column, Errors::sideNotPositive());
+        if (const QString problem = Placement::fieldProblem(field, value); !problem.isEmpty())
+            return badRow(column, problem);
         if (NumberText::isCanonical(text))
             texts[std::size_t(field)] = text;
     }

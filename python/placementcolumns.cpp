@@ -126,12 +126,9 @@ std::optional<PlacementColumns::Problem> PlacementColumns::check() const
             const double v = column.at(row);
             if (isSide(c) && std::isnan(v))
                 continue;
-            if (!std::isfinite(v)) {
-                const char *text = std::isnan(v) ? "nan" : v > 0 ? "inf" : "-inf";
-                return Problem{row, c, Errors::notFinite(QString(), text).toStdString()};
-            }
-            if (isSide(c) && !(v > 0))
-                return Problem{row, c, Errors::sideNotPositive().toStdString()};
+            const QString problem = Placement::fieldProblem(c, v);
+            if (!problem.isEmpty())
+                return Problem{row, c, problem.toStdString()};
         }
     }
     return std::nullopt;
