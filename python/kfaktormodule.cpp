@@ -23,9 +23,6 @@ namespace py = pybind11;
 using namespace pybind11::literals;
 
 namespace {
-// More pairs than this for one placement would take hours; the counts stay exact in a double.
-constexpr double maxPairs = 1e10;
-
 /// Which of the table's result columns a call gives, besides the verdict and the messages.
 enum class Part { Computation, Photons };
 
@@ -100,7 +97,7 @@ std::uint64_t readPairs(py::handle pairs)
     } catch (const py::cast_error &) {
         count = std::nan("");
     }
-    if (!(count >= 1 && count <= maxPairs && count == std::floor(count)))
+    if (!Outcome::pairsAllowed(count))
         throw py::value_error("pairs: " + Errors::pairCount().toStdString());
     return std::uint64_t(count);
 }
