@@ -40,11 +40,11 @@ QString Placement::name(int index)
 
 QString Placement::fieldProblem(int field, double value)
 {
+    if (fieldAllowed(field, value))
+        return QString();
     if (!std::isfinite(value))
         return Errors::notFinite(QString(), std::isnan(value) ? "nan" : value > 0 ? "inf" : "-inf");
-    if (field % 3 == 2 && !(value > 0))
-        return Errors::sideNotPositive();
-    return QString();
+    return Errors::sideNotPositive();
 }
 
 QRectF Placement::area(int index) const

@@ -126,9 +126,8 @@ std::optional<PlacementColumns::Problem> PlacementColumns::check() const
             const double v = column.at(row);
             if (isSide(c) && std::isnan(v))
                 continue;
-            const QString problem = Placement::fieldProblem(c, v);
-            if (!problem.isEmpty())
-                return Problem{row, c, problem.toStdString()};
+            if (!Placement::fieldAllowed(c, v))
+                return Problem{row, c, Placement::fieldProblem(c, v).toStdString()};
         }
     }
     return std::nullopt;
