@@ -247,11 +247,12 @@ PlacementReader::Status PlacementReader::next(Placement &placement)
                 return badRow(column, Errors::fieldEmpty());
             continue;
         }
-        QString error;
-        if (!NumberText::read(text, QString(), value, error))
-            return badRow(column, error);
-        if (const QString problem = Placement::fieldProblem(field, value); !problem.isEmpty())
-            return badRow(column, problem);
+        // parse() rather than read(): a message is made only for a bad field.
+        const NumberText::Parse parsed = NumberText::parse(text, value);
+        if (parsed != NumberText::Parse::Ok)
+            return badRow(column, NumberText::problem(parsed, QString(), text));
+        if (!Placement::fieldAllowed(field, value))
+            return badRow(column, Placement::fieldProblem(field, value));
         if (NumberText::isCanonical(text))
             texts[std::size_t(field)] = text;
     }
