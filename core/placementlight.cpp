@@ -280,15 +280,19 @@ void integrate(const Ring &ring, const Line &line, const Frame &frame, double a,
     };
     const double middleAngle =
         frame.angle(line.x(a), line.y(a)) + atanOf(turn * h / (c2 + a * middle));
+    // I first, node by node: exp is a call, which would keep the sums below out of registers.
+    std::array<double, maxNodes> ts, rs, intensities;
+    for (int i = 0; i < n; ++i) {
+        ts[i] = middle + h * x[i];
+        rs[i] = std::sqrt(c2 + ts[i] * ts[i]);
+        intensities[i] = ring.intensity(rs[i]);
+    }
     double value = 0, light = 0, magnitude = 0, rounded = 0, leverage = 0, rounding = 0, widest = 0;
     for (int i = 0; i < n; ++i) {
-        const double offset = h * x[i];
-        const double t = middle + offset;
-        const double r = std::sqrt(c2 + t * t);
-        const double intensity = ring.intensity(r);
-        const double angle = middleAngle + atanOf(turn * offset / (c2 + middle * t));
+        const double t = ts[i], intensity = intensities[i];
+        const double angle = middleAngle + atanOf(turn * h * x[i] / (c2 + middle * t));
         const double g = intensity * angle * t;
-        const double delta = ring.rounding(r);
+        const double delta = ring.rounding(rs[i]);
         value += w[i] * g;
         light += w[i] * intensity;
         magnitude += w[i] * std::abs(g);

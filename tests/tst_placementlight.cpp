@@ -191,6 +191,7 @@ void TestPlacementLight::agreesWithBruteForce()
     const bool gauss = light.shape() == LightProfile::Shape::Gauss;
     const double pi = std::acos(-1.0);
     int compared = 0;
+    long double worst = 0;
     for (const Placement &p : placements(distance, pi, 1, 15, seed, 6)) {
         const std::array<QRectF, 9> cut = regionsOf(p);
         PlacementLight measure = placementLight(light, p, cut);
@@ -205,9 +206,11 @@ void TestPlacementLight::agreesWithBruteForce()
                                                : RingBruteForce::annulusBruteForce(light, r);
             QVERIFY2(std::abs(got - expected) <= 1e-12 * expected,
                      qPrintable(describe(r, got, double(expected))));
+            worst = std::max(worst, std::abs(got - expected) / expected);
             ++compared;
         }
     }
+    qInfo("%d regions, worst relative difference %.2g", compared, double(worst));
     QVERIFY2(compared >= 15, qPrintable(QString::number(compared)));
 }
 
