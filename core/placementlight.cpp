@@ -185,12 +185,12 @@ struct GaussRing
     void bends(double h, double c, double far, double rLow, double rHigh, double &p, double &qPlus,
                double &qMinus) const
     {
-        const double sigma = gauss.sigma(), radius = gauss.radius();
+        const double radius = gauss.radius();
         const double rate = std::min(1.0, far / rLow);
         const double bend = c * c / (rLow * rLow * rLow);
-        const double scale = h * h / (2 * sigma * sigma);
-        p = h * rate * std::max(std::abs(rLow - radius), std::abs(rHigh - radius))
-            / (sigma * sigma);
+        const double hs = h * inverseSigma;
+        const double scale = 0.5 * hs * hs;
+        p = hs * rate * std::max(std::abs(rLow - radius), std::abs(rHigh - radius)) * inverseSigma;
         qPlus = scale * std::max(0.0, radius - rLow) * bend;
         qMinus = scale * (rate * rate + std::max(0.0, rHigh - radius) * bend);
     }
@@ -230,10 +230,11 @@ inline double smallAtan(double x, int terms)
     return x + x * y * sum;
 }
 
-/// How many terms of the series smallAtan() needs for |x| ≤ largest, or 0 when too many.
-int atanTerms(double largest)
+/// How many terms of the series smallAtan() needs for |x| ≤ top / bottom, bottom > 0, or 0 when
+/// too many.
+int atanTerms(double top, double bottom)
 {
-    return largest <= 0.03 ? 6 : largest <= 0.07 ? 8 : largest <= 0.15 ? 10 : 0;
+    return top <= 0.03 * bottom ? 6 : top <= 0.07 * bottom ? 8 : top <= 0.15 * bottom ? 10 : 0;
 }
 
 /// Adds ∫ over t in [a, b] to sums, halving the stretch until one rule of at most maxNodes nodes
@@ -274,7 +275,7 @@ void integrate(const Ring &ring, const Line &line, const Frame &frame, double a,
     const double c = line.c, c2 = c * c;
     const double turn = line.vertical ? c : -c;
     const double nearestDot = c2 + middle * middle - std::abs(middle) * h;
-    const int terms = nearestDot > 0 ? atanTerms(std::abs(c) * h / nearestDot) : 0;
+    const int terms = nearestDot > 0 ? atanTerms(std::abs(c) * h, nearestDot) : 0;
     const auto atanOf = [terms](double x) {
         return terms > 0 ? smallAtan(x, terms) : std::atan(x);
     };
