@@ -1,5 +1,7 @@
 #include "core/photonsimulation.h"
 
+#include "core/conegeometry.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -8,8 +10,6 @@
 namespace {
 
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
-// Half the scene's side: the uniform profile's pairs land evenly in −400 to 400.
-constexpr double sceneHalfSide = 400;
 constexpr double fullTurn = 6.283185307179586476925;
 // E|z| of a standard normal z: √(2/π).
 constexpr double meanAbsoluteNormal = 0.79788456080286535588;
@@ -130,13 +130,13 @@ struct Box
 class Source
 {
 public:
-    Source(const LightProfile &light, const Box &box) : m_light(light), m_box(box)
+    Source(const LightProfile &light, const Box &box) : m_form(light.form()), m_box(box)
     {
-        if (light.shape() == LightProfile::Shape::Uniform)
+        if (light.isUniform())
             return;
-        if (light.shape() == LightProfile::Shape::Gauss) {
-            m_radius = light.radius();
-            m_sigma = light.sigma();
+        if (const auto *gauss = std::get_if<LightProfile::Gauss>(&m_form)) {
+            m_radius = gauss->radius();
+            m_sigma = gauss->sigma();
             m_normalShare = m_radius / (m_radius + m_sigma * meanAbsoluteNormal);
         }
         // The radii the box spans.
@@ -169,18 +169,20 @@ public:
     /// False, with p left unset, when p surely lies outside the box; true does not mean inside.
     bool draw(Draws &draws, double &x, double &y) const
     {
-        if (m_light.shape() == LightProfile::Shape::Uniform) {
-            x = (2 * draws.uniform() - 1) * sceneHalfSide;
+        const LightProfile::Shape shape = LightProfile::Shape(m_form.index());
+        if (shape == LightProfile::Shape::Uniform) {
+            x = (2 * draws.uniform() - 1) * ConeGeometry::sceneHalfSide;
             if (x < m_box.left || x >= m_box.right)
                 return false;
-            y = (2 * draws.uniform() - 1) * sceneHalfSide;
+            y = (2 * draws.uniform() - 1) * ConeGeometry::sceneHalfSide;
             return true;
         }
         const double turn = draws.uniform();
         if (turn >= m_spanShare)
             return false;
-        const double r = m_light.shape() == LightProfile::Shape::Annulus ? annulusRadius(draws)
-                                                                         : gaussRadius(draws);
+        const double r = shape == LightProfile::Shape::Annulus
+                             ? annulusRadius(std::get<LightProfile::Annulus>(m_form), draws)
+                             : gaussRadius(draws);
         if (r < m_from || r > m_to)
             return false;
         const double angle = m_spanStart + turn * fullTurn;
@@ -191,9 +193,9 @@ public:
 
 private:
     /// r with density ∝ r on [inner, outer].
-    double annulusRadius(Draws &draws) const
+    static double annulusRadius(const LightProfile::Annulus &annulus, Draws &draws)
     {
-        const double a = m_light.inner(), b = m_light.outer();
+        const double a = annulus.inner, b = annulus.outer;
         return std::sqrt(a * a + draws.uniform() * (b - a) * (b + a));
     }
 
@@ -214,7 +216,7 @@ private:
         }
     }
 
-    const LightProfile &m_light;
+    const LightProfile::Form &m_form;
     const Box m_box;
     double m_radius = 0, m_sigma = 0, m_normalShare = 0;
     double m_from = 0, m_to = std::numeric_limits<double>::infinity();
