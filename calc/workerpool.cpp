@@ -49,6 +49,8 @@ bool WorkerPool::help(const std::function<bool()> &done, std::chrono::millisecon
             lock.unlock();
             task();
             lock.lock();
+            if (std::chrono::steady_clock::now() >= until)
+                return done();
             continue;
         }
         if (m_finished.wait_until(lock, until) == std::cv_status::timeout)

@@ -31,8 +31,9 @@ public:
     void post(std::function<void()> task);
 
     /// Runs queued tasks on the calling thread, or waits for another thread's task to end,
-    /// until done() holds or timeout has passed. done() is asked with the pool's lock held,
-    /// after each task; it must be cheap and must not post. Returns done().
+    /// until done() holds or timeout has passed (a task begun runs to its end). done() is asked
+    /// with the pool's lock held, after each task; it must be cheap and must not post. Returns
+    /// done().
     bool help(const std::function<bool()> &done, std::chrono::milliseconds timeout);
 
     /// The cores this process may run on (its CPU affinity, which a batch system such as Slurm

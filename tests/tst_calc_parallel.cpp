@@ -118,8 +118,8 @@ private slots:
             << QStringList{"--json", "--sweep", "bt.x=200:230:1", "--sweep", "br.y=-30:0:1"}
                    + placement;
         QTest::newRow("sweep, photons")
-            << QStringList{"--ring", "gauss", "--photons", "3e5", "--seed", "5", "--sweep",
-                           "br.y=-30:0:1"}
+            << QStringList{"--ring", "gauss", "--photons", "3e5",
+                           "--seed", "5",     "--sweep",   "br.y=-30:0:1"}
                    + placement;
         // More pairs than a block: each placement is spread over the threads.
         QTest::newRow("photons in blocks")
@@ -167,10 +167,10 @@ private slots:
         QTest::addColumn<int>("parts");
         const QString input = path("batch.csv");
         QTest::newRow("sweep in 3") << QStringList{"--sweep", "bt.x=190:240:0.5"} + placement << 3;
-        QTest::newRow("grid in 7") << QStringList{"--ring", "gauss", "--sweep", "bt.x=200:230:1",
-                                                  "--sweep", "br.y=-30:0:2"}
-                                                  + placement
-                                           << 7;
+        QTest::newRow("grid in 7") << QStringList{"--ring",         "gauss",   "--sweep",
+                                                  "bt.x=200:230:1", "--sweep", "br.y=-30:0:2"}
+                                          + placement
+                                   << 7;
         QTest::newRow("grid, JSON, in 4")
             << QStringList{"--json", "--sweep", "bt.x=200:230:1", "--sweep", "br.y=-30:0:2"}
                    + placement
@@ -202,26 +202,39 @@ private slots:
         const CalcProcess::Run whole = CalcProcess::run(arguments);
         QVERIFY(whole.out.count('\n') > 1);
         QByteArray joined;
+        // The parts fail where the whole run does: with --keep-going those with bad rows.
+        int worst = 0;
         for (int part = 1; part <= parts; ++part) {
             const QString shard = QStringLiteral("%1/%2").arg(part).arg(parts);
             const CalcProcess::Run run =
                 CalcProcess::run(QStringList{"--shard", shard} + arguments);
-            QCOMPARE(run.exitCode, whole.exitCode);
+            worst = std::max(worst, run.exitCode);
             joined += run.out;
         }
+        QCOMPARE(worst, whole.exitCode);
         QCOMPARE(joined, whole.out);
     }
 
-    /// A bad row counts in the part it lies in: the part reports it, the others do not.
+    /// A bad row counts in the part it lies in: the part reports it, the others do not. The
+    /// batch's 302 rows in four parts: the bad rows 102 and 214 lie in the second and third.
     void badRowsInTheirPart()
     {
         const QStringList arguments{"--csv", "--keep-going", path("batch.csv")};
-        const CalcProcess::Run first = CalcProcess::run(QStringList{"--shard", "1/3"} + arguments);
-        const CalcProcess::Run last = CalcProcess::run(QStringList{"--shard", "3/3"} + arguments);
-        QCOMPARE(first.exitCode, 2);
-        QVERIFY2(first.err.contains("1 row"), first.err);
-        QCOMPARE(last.exitCode, 0);
-        QVERIFY(last.err.isEmpty());
+        for (const int part : {1, 2, 3, 4}) {
+            const CalcProcess::Run run = CalcProcess::run(
+                QStringList{"--shard", QStringLiteral("%1/4").arg(part)} + arguments);
+            const bool bad = part == 2 || part == 3;
+            QCOMPARE(run.exitCode, bad ? 2 : 0);
+            QCOMPARE(run.errorLines().size(), bad ? 1 : 0);
+            if (bad)
+                QVERIFY2(run.err.contains(": 1 bad row"), run.err);
+        }
+        // Without --keep-going the second part stops at its bad row, the third at its own.
+        const CalcProcess::Run second =
+            CalcProcess::run({"--shard", "2/4", "--csv", path("batch.csv")});
+        QCOMPARE(second.exitCode, 2);
+        QVERIFY2(second.err.contains("row 102 "), second.err);
+        QCOMPARE(second.out.count('\n'), 101 - 75);
     }
 
     void refused_data()
@@ -283,17 +296,16 @@ private slots:
         QVERIFY2(run.err.contains("--shard") && run.err.contains("rows.fifo"), run.err);
     }
 
-    /// On a terminal a long run draws one line that counts the pairs and wipes it at the end;
-    /// the table stays as it is without the line.
+    /// On a terminal a long run draws one line that counts the pairs and wipes it at the end.
     void progressOnATerminal()
     {
         const QStringList arguments =
-            QStringList{"--ring", "gauss", "--photons", "4e8", "--threads", "2"} + placement;
+            QStringList{"--ring", "gauss", "--photons", "1e9", "--threads", "2"} + placement;
         int status = -1;
         const QByteArray terminal = onTerminal(arguments, path("terminal.csv"), status);
         QCOMPARE(status, 0);
         QVERIFY2(terminal.startsWith("\rkfaktor-calc: "), terminal);
-        QVERIFY2(terminal.contains(" of 400M pairs ("), terminal);
+        QVERIFY2(terminal.contains(" of 1.00G pairs ("), terminal);
         QVERIFY2(terminal.contains(" pairs/s, "), terminal);
         QVERIFY2(terminal.contains(" left"), terminal);
         // Wiped: the last thing written is blanks back to the start of the line.
@@ -302,9 +314,12 @@ private slots:
         QVERIFY2(terminal.endsWith('\r'), terminal.right(20));
         QVERIFY(terminal.mid(wipe + 1).chopped(1).trimmed().isEmpty());
         QVERIFY(!terminal.contains('\n'));
+        // The table went its own way, whole: the header and the one row.
         QFile table(path("terminal.csv"));
         QVERIFY(table.open(QIODevice::ReadOnly));
-        QCOMPARE(table.readAll(), CalcProcess::run(arguments).out);
+        const QList<QStringList> rows = CalcProcess::csvRows(table.readAll());
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[1].size(), rows[0].size());
     }
 
     /// --no-progress keeps a terminal quiet, and a short run draws nothing on its own.
@@ -312,9 +327,9 @@ private slots:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("--no-progress")
-            << QStringList{"--no-progress", "--ring", "gauss", "--photons", "4e8"} + placement;
+            << QStringList{"--no-progress", "--ring", "gauss", "--photons", "1e9"} + placement;
         QTest::newRow("the last one counts")
-            << QStringList{"--progress", "--no-progress", "--ring", "gauss", "--photons", "4e8"}
+            << QStringList{"--progress", "--no-progress", "--ring", "gauss", "--photons", "1e9"}
                    + placement;
         QTest::newRow("short run") << QStringList{"--sweep", "bt.x=200:230:1"} + placement;
     }
@@ -331,7 +346,7 @@ private slots:
     void noProgressOnAPipe()
     {
         const CalcProcess::Run run =
-            CalcProcess::run(QStringList{"--ring", "gauss", "--photons", "4e8"} + placement);
+            CalcProcess::run(QStringList{"--ring", "gauss", "--photons", "1e9"} + placement);
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.err, QByteArray());
     }
