@@ -260,9 +260,10 @@ PlacementReader::Status PlacementReader::next(Placement &placement)
                 return badRow(column, Errors::fieldEmpty());
             continue;
         }
-        QString error;
-        if (!NumberText::read(text, QString(), value, error))
-            return badRow(column, error);
+        // parse() rather than read(): a message is made only for a bad field.
+        const NumberText::Parse parsed = NumberText::parse(text, value);
+        if (parsed != NumberText::Parse::Ok)
+            return badRow(column, NumberText::problem(parsed, QString(), text));
         if (isSide && !(value > 0))
             return badRow(column, Errors::sideNotPositive());
         if (NumberText::isCanonical(text))

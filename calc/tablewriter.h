@@ -71,7 +71,11 @@ private:
     char *putMissing(char *p) const;
     char *putNumber(char *p, std::size_t column, double v);
     char *putResult(char *p, std::size_t column, double v);
-    /// A field as the input wrote it, written as the text it stands for (CsvField::text()).
+    /// A field as the input wrote it, as the table writes the text it stands for, so that a
+    /// quote the input left open cannot take the table's later fields with it; valid until the
+    /// next call.
+    std::string_view inputText(std::string_view field);
+    /// A field as the input wrote it, written as the text it stands for.
     void writeInputText(std::size_t column, std::string_view field);
     void writeExtras(const std::vector<std::string_view> *extras);
     void endRow();
@@ -99,4 +103,6 @@ private:
     std::vector<WrittenResult> rowResults;
     /// Room any row needs in the buffer, apart from its extra fields.
     std::size_t rowRoom = 0;
+    /// Room for inputText().
+    std::string scratch;
 };
