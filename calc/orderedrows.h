@@ -15,21 +15,35 @@
 ///
 /// Items go in chunks, and a chunk is computed as one task, so that a task is long enough for
 /// the hand-over not to count; an item split into several parts (a placement's blocks of photon
-/// pairs) is a chunk of its own, and each part a task. At most a window of chunks is in flight:
-/// add() first delivers the oldest one when the window is full, so memory is bounded by the
-/// window and not by the run, and the caller's thread computes itself while it waits.
+/// pairs) is a chunk of its own, and each part a task. Once a chunk's items are all computed,
+/// the thread that finished it seals the chunk (formats its rows, say) into state the caller
+/// keeps for each of the window's slots. At most a window of chunks is in flight: add() first
+/// delivers the oldest one when the window is full, so memory is bounded by the window and not
+/// by the run, and the caller's thread computes itself while it waits.
 template <class Item> class OrderedRows
 {
 public:
-    /// compute(item, part) runs on any thread, once for each part of each item; deliver(item)
-    /// on the caller's thread, in order, after every part of the item. tick() is called on the
-    /// caller's thread at least every tickInterval while it waits.
+    /// compute(item, part) runs on any thread, once for each part of each item. seal(slot,
+    /// items, count) runs on any thread once a chunk's items are all computed; slot, below
+    /// window(), says which of the window's places the chunk holds, so that the caller can keep
+    /// state for each. deliver(item) runs on the caller's thread, in order, and then
+    /// deliverChunk(slot) for the chunk. tick() is called on the caller's thread at least every
+    /// tickInterval while it waits.
     struct Steps
     {
         std::function<void(Item &, std::size_t part)> compute;
         std::function<void(Item &)> deliver;
         std::function<void()> tick = [] {};
+        std::function<void(std::size_t slot, Item *items, std::size_t count)> seal =
+            [](std::size_t, Item *, std::size_t) {};
+        std::function<void(std::size_t slot)> deliverChunk = [](std::size_t) {};
     };
+
+    /// The chunks that can be in flight for a pool, one slot each.
+    static std::size_t window(const WorkerPool &pool, std::size_t chunksPerThread = 4)
+    {
+        return chunksPerThread * std::size_t(pool.threads());
+    }
 
     static constexpr std::chrono::milliseconds tickInterval{100};
 
@@ -41,9 +55,9 @@ public:
           m_chunkItems(m_parts > 1 ? 1 : std::max<std::size_t>(1, chunkItems)),
           m_steps(std::move(steps))
     {
-        const std::size_t window = chunksPerThread * std::size_t(pool.threads());
-        for (std::size_t i = 0; i < window; ++i) {
+        for (std::size_t i = 0; i < window(pool, chunksPerThread); ++i) {
             m_chunks.push_back(std::make_unique<Chunk>());
+            m_chunks.back()->slot = i;
             m_chunks.back()->items.resize(m_chunkItems);
         }
     }
@@ -78,31 +92,43 @@ public:
 private:
     struct Chunk
     {
+        std::size_t slot = 0;
         std::vector<Item> items;
         std::size_t used = 0;
         bool submitted = false;
-        std::atomic<std::size_t> pending{0};
+        std::atomic<std::size_t> partsLeft{0};
+        std::atomic<bool> sealed{false};
     };
+
+    /// Ends a task: the one that finishes the chunk's last part seals it.
+    void partDone(Chunk &chunk)
+    {
+        if (chunk.partsLeft.fetch_sub(1, std::memory_order_acq_rel) != 1)
+            return;
+        m_steps.seal(chunk.slot, chunk.items.data(), chunk.used);
+        chunk.sealed.store(true, std::memory_order_release);
+    }
 
     void submit(Chunk &chunk)
     {
         if (chunk.used == 0 || chunk.submitted)
             return;
         chunk.submitted = true;
+        chunk.sealed = false;
         if (m_parts == 1) {
-            chunk.pending = 1;
+            chunk.partsLeft = 1;
             m_pool.post([this, &chunk] {
                 for (std::size_t i = 0; i < chunk.used; ++i)
                     m_steps.compute(chunk.items[i], 0);
-                chunk.pending.fetch_sub(1, std::memory_order_release);
+                partDone(chunk);
             });
             return;
         }
-        chunk.pending = m_parts;
+        chunk.partsLeft = m_parts;
         for (std::size_t part = 0; part < m_parts; ++part) {
             m_pool.post([this, &chunk, part] {
                 m_steps.compute(chunk.items[0], part);
-                chunk.pending.fetch_sub(1, std::memory_order_release);
+                partDone(chunk);
             });
         }
     }
@@ -111,11 +137,12 @@ private:
     {
         if (!chunk.submitted)
             return;
-        const auto done = [&chunk] { return chunk.pending.load(std::memory_order_acquire) == 0; };
+        const auto done = [&chunk] { return chunk.sealed.load(std::memory_order_acquire); };
         while (!m_pool.help(done, tickInterval))
             m_steps.tick();
         for (std::size_t i = 0; i < chunk.used; ++i)
             m_steps.deliver(chunk.items[i]);
+        m_steps.deliverChunk(chunk.slot);
         m_steps.tick();
         chunk.used = 0;
         chunk.submitted = false;

@@ -5,6 +5,7 @@
 #include "core/photonsimulation.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 // Rows per task: enough that handing a task over does not count against the plain model's
@@ -16,22 +17,42 @@ constexpr std::size_t rowsPerTask = 32;
 void ParallelRows::Row::keepFields(const std::array<std::string_view, 12> &placementFields,
                                    const std::vector<std::string_view> &extras)
 {
-    m_text.clear();
+    // The fields mostly lie in one line of the reader's buffer: one copy of the stretch they
+    // span, the views moved over, costs far less than a copy of each field. Fields spread
+    // wider (a quoted field the reader had to rewrite lies elsewhere) are copied one by one.
+    const char *low = nullptr, *high = nullptr;
+    std::size_t size = 0;
+    const auto span = [&](std::string_view field) {
+        if (field.empty())
+            return;
+        low = low ? std::min(low, field.data()) : field.data();
+        high = high ? std::max(high, field.data() + field.size()) : field.data() + field.size();
+        size += field.size();
+    };
     for (const std::string_view field : placementFields)
-        m_text += field;
+        span(field);
     for (const std::string_view field : extras)
-        m_text += field;
-    // Views only once the text is whole, as appending may move it.
-    std::size_t at = 0;
-    for (std::size_t i = 0; i < placementFields.size(); ++i) {
-        m_fields[i] = std::string_view(m_text).substr(at, placementFields[i].size());
-        at += placementFields[i].size();
-    }
-    m_extras.clear();
-    for (const std::string_view field : extras) {
-        m_extras.push_back(std::string_view(m_text).substr(at, field.size()));
-        at += field.size();
-    }
+        span(field);
+    const bool oneStretch = low && std::size_t(high - low) <= 2 * size + 64;
+    // The text keeps its room from row to row, so a row copies without allocating.
+    m_text.resize(oneStretch ? std::size_t(high - low) : size);
+    if (oneStretch)
+        std::memcpy(m_text.data(), low, m_text.size());
+    char *next = m_text.data();
+    const auto keep = [&](std::string_view field) {
+        if (field.empty())
+            return std::string_view();
+        if (oneStretch)
+            return std::string_view(m_text.data() + (field.data() - low), field.size());
+        std::memcpy(next, field.data(), field.size());
+        next += field.size();
+        return std::string_view(next - field.size(), field.size());
+    };
+    for (std::size_t i = 0; i < placementFields.size(); ++i)
+        m_fields[i] = keep(placementFields[i]);
+    m_extras.resize(extras.size());
+    for (std::size_t i = 0; i < extras.size(); ++i)
+        m_extras[i] = keep(extras[i]);
     m_hasFields = true;
 }
 
@@ -40,11 +61,12 @@ void ParallelRows::Row::dropFields()
     m_hasFields = false;
 }
 
-ParallelRows::ParallelRows(WorkerPool &pool, const Outcome::Settings &settings,
-                           std::function<void(const Row &)> deliver, ProgressLine *progress)
+ParallelRows::ParallelRows(WorkerPool &pool, const Outcome::Settings &settings, OutputBuffer *table,
+                           const MakeWriter &makeWriter, std::function<void(const Row &)> deliver,
+                           ProgressLine *progress)
     : m_settings(settings), m_withoutPairs(settings),
-      m_blocks(PhotonSimulation::blockCount(settings.pairs)), m_deliver(std::move(deliver)),
-      m_progress(progress),
+      m_blocks(PhotonSimulation::blockCount(settings.pairs)), m_table(table),
+      m_deliver(std::move(deliver)), m_progress(progress), m_slots(OrderedRows<Row>::window(pool)),
       m_rows(pool,
              settings.pairs > 0 ? std::clamp<std::size_t>(
                  std::size_t(PhotonSimulation::blockPairs / settings.pairs), 1, rowsPerTask)
@@ -52,13 +74,29 @@ ParallelRows::ParallelRows(WorkerPool &pool, const Outcome::Settings &settings,
                                           : rowsPerTask,
              std::max<std::uint64_t>(1, m_blocks),
              {[this](Row &row, std::size_t part) { compute(row, part); },
-              [this](Row &row) { this->deliver(row); },
+              [this](Row &row) {
+                  m_anyDelivered = true;
+                  if (m_deliver)
+                      m_deliver(row);
+              },
               [this] {
                   if (m_progress)
                       m_progress->tick();
-              }})
+              },
+              [this](std::size_t slot, Row *rows, std::size_t count) { seal(slot, rows, count); },
+              [this](std::size_t slot) { deliverChunk(slot); }})
 {
     m_withoutPairs.pairs = 0;
+    if (m_table) {
+        for (Slot &slot : m_slots)
+            slot.writer = makeWriter(slot.buffer);
+    }
+}
+
+ParallelRows::~ParallelRows()
+{
+    // The rows still in flight use the slots, which go first otherwise.
+    m_rows.finish();
 }
 
 ParallelRows::Row &ParallelRows::add()
@@ -102,13 +140,39 @@ void ParallelRows::compute(Row &row, std::size_t part) const
         m_progress->add(pairs);
 }
 
-void ParallelRows::deliver(Row &row) const
+void ParallelRows::seal(std::size_t slot, Row *rows, std::size_t count)
 {
-    if (m_blocks > 1 && !row.bad && row.outcome.hasJoint()) {
-        PhotonSimulation::Counts counts;
-        for (const PhotonSimulation::Counts &block : row.m_blocks)
-            counts += block;
-        row.outcome.counts = counts;
+    for (std::size_t i = 0; i < count; ++i) {
+        Row &row = rows[i];
+        if (m_blocks > 1 && !row.bad && row.outcome.hasJoint()) {
+            PhotonSimulation::Counts counts;
+            for (const PhotonSimulation::Counts &block : row.m_blocks)
+                counts += block;
+            row.outcome.counts = counts;
+        }
     }
-    m_deliver(row);
+    if (!m_table)
+        return;
+    TableWriter &writer = *m_slots[slot].writer;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Row &row = rows[i];
+        // Every row of the whole table but its first follows a separator in JSON.
+        writer.setRowsBefore(row.number > 0);
+        if (row.bad)
+            writer.writeBadRow(row.placementFields(), row.extras(), row.problem);
+        else if (row.hasFields())
+            writer.writeRow(row.placement, row.outcome, &row.placementFields(), &row.extras());
+        else
+            writer.writeRow(row.placement, row.outcome);
+    }
+}
+
+void ParallelRows::deliverChunk(std::size_t slot)
+{
+    if (!m_table)
+        return;
+    OutputBuffer &buffer = m_slots[slot].buffer;
+    m_table->append(buffer.held());
+    m_table->endRow();
+    buffer.clear();
 }

@@ -2,13 +2,16 @@
 
 #include "calc/orderedrows.h"
 #include "calc/outcome.h"
+#include "calc/outputbuffer.h"
 #include "calc/placement.h"
+#include "calc/tablewriter.h"
 
 #include <QString>
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +22,10 @@ class WorkerPool;
 /// A run's placements computed on every thread of a WorkerPool and handed back in their order,
 /// so that the table is the same byte for byte whatever the number of threads. A placement
 /// whose photon pairs fill more than one block is spread over the threads block by block.
+///
+/// The table's rows are formatted where they were computed, a chunk at a time, by a
+/// TableWriter of the chunk's own into memory, and appended to the table in order: formatting is
+/// most of the plain model's work.
 class ParallelRows
 {
 public:
@@ -54,26 +61,45 @@ public:
         std::vector<PhotonSimulation::Counts> m_blocks;
     };
 
-    /// deliver gets each row on the calling thread, in order; progress, when given, counts the
+    /// Makes a writer of the table's kind into the buffer given.
+    using MakeWriter = std::function<std::unique_ptr<TableWriter>(OutputBuffer &)>;
+
+    /// The rows go to table, when given, written by writers makeWriter makes; deliver, when
+    /// given, gets each row on the calling thread, in order. progress, when given, counts the
     /// rows done, or the photon pairs when the run draws any.
-    ParallelRows(WorkerPool &pool, const Outcome::Settings &settings,
-                 std::function<void(const Row &)> deliver, ProgressLine *progress = nullptr);
+    ParallelRows(WorkerPool &pool, const Outcome::Settings &settings, OutputBuffer *table,
+                 const MakeWriter &makeWriter, std::function<void(const Row &)> deliver,
+                 ProgressLine *progress = nullptr);
+    ~ParallelRows();
 
     /// The next row to fill, which the run computes once the rows after it are added or
     /// finish() is called. It may hold what an earlier row left.
     Row &add();
     /// Computes and delivers every row added so far.
     void finish() { m_rows.finish(); }
+    /// Whether any row has been delivered.
+    bool anyDelivered() const { return m_anyDelivered; }
 
 private:
+    /// A writer and its buffer for each chunk the window holds.
+    struct Slot
+    {
+        OutputBuffer buffer = OutputBuffer::inMemory();
+        std::unique_ptr<TableWriter> writer;
+    };
+
     void compute(Row &row, std::size_t part) const;
-    void deliver(Row &row) const;
+    void seal(std::size_t slot, Row *rows, std::size_t count);
+    void deliverChunk(std::size_t slot);
 
     const Outcome::Settings m_settings;
     /// The settings without photon pairs, which the blocks add.
     Outcome::Settings m_withoutPairs;
     const std::uint64_t m_blocks;
+    OutputBuffer *m_table;
     std::function<void(const Row &)> m_deliver;
     ProgressLine *m_progress;
+    std::vector<Slot> m_slots;
+    bool m_anyDelivered = false;
     OrderedRows<Row> m_rows;
 };

@@ -110,24 +110,19 @@ int runBatch(const Arguments &arguments, const Files::Input &input, Files::Outpu
         total ? shard.rowsOf(*total) : Shard::Rows{0, std::numeric_limits<std::uint64_t>::max()};
 
     OutputBuffer out(output.descriptor);
-    TableWriter writer(out, arguments.format, arguments.resultColumns, reader.extraColumns());
+    const auto makeWriter = [&arguments, &reader](OutputBuffer &buffer) {
+        return std::make_unique<TableWriter>(buffer, arguments.format, arguments.resultColumns,
+                                             reader.extraColumns());
+    };
+    // The header and the end; the rows are written by the rows' own writers.
+    const std::unique_ptr<TableWriter> writer = makeWriter(out);
     if (shard.isFirst())
-        writer.begin();
-    writer.setRowsBefore(part.begin > 0);
+        writer->begin();
     ProgressLine progress(arguments.progress, 2, progressUnit(arguments),
                           total ? progressTotal(arguments, part.size()) : 0);
     qint64 badRows = 0;
     {
-        ParallelRows rows(
-            pool, arguments.settings,
-            [&writer](const ParallelRows::Row &row) {
-                if (row.bad)
-                    writer.writeBadRow(row.placementFields(), row.extras(), row.problem);
-                else
-                    writer.writeRow(row.placement, row.outcome, &row.placementFields(),
-                                    &row.extras());
-            },
-            &progress);
+        ParallelRows rows(pool, arguments.settings, &out, makeWriter, nullptr, &progress);
         // A bad row takes its number too, so that a row's photon pairs do not depend on
         // whether the rows before it could be read, nor on where a part begins.
         std::uint64_t row = 0;
@@ -154,14 +149,13 @@ int runBatch(const Arguments &arguments, const Files::Input &input, Files::Outpu
                 status = PlacementReader::Status::Row;
             }
         }
-        if (status == PlacementReader::Status::Row && row == part.end && !total)
-            status = PlacementReader::Status::End;
         rows.finish();
+        writer->setRowsBefore(part.begin > 0 || rows.anyDelivered());
     }
     progress.finish();
     // Whatever stopped the reading, the rows so far form a whole table on a stream.
     if (shard.isLast())
-        writer.end();
+        writer->end();
     if (!out.flush())
         return Errors::report(Errors::FileError, Errors::file(output.name, out.error()));
     switch (status) {
@@ -183,14 +177,16 @@ int runBatch(const Arguments &arguments, const Files::Input &input, Files::Outpu
 
 /// Computes the steps of a sweep or grid in part, or the single placement, and hands each to
 /// the writer and the chart in order.
-void runSweep(const Arguments &arguments, TableWriter *writer, Chart *chart, WorkerPool &pool,
+/// Returns whether any row was computed.
+bool runSweep(const Arguments &arguments, OutputBuffer *table, Chart *chart, WorkerPool &pool,
               ProgressLine &progress, Shard::Rows part)
 {
     ParallelRows rows(
-        pool, arguments.settings,
-        [writer, chart](const ParallelRows::Row &row) {
-            if (writer)
-                writer->writeRow(row.placement, row.outcome);
+        pool, arguments.settings, table,
+        [&arguments](OutputBuffer &buffer) {
+            return std::make_unique<TableWriter>(buffer, arguments.format, arguments.resultColumns);
+        },
+        [chart](const ParallelRows::Row &row) {
             if (chart)
                 chart->record(qint64(row.number), row.outcome);
         },
@@ -200,7 +196,7 @@ void runSweep(const Arguments &arguments, TableWriter *writer, Chart *chart, Wor
         row.placement = arguments.placement;
         row.number = 0;
         rows.finish();
-        return;
+        return true;
     }
     const Sweep &outer = arguments.sweeps[0];
     const Sweep *inner = arguments.sweeps.size() > 1 ? &arguments.sweeps[1] : nullptr;
@@ -219,6 +215,7 @@ void runSweep(const Arguments &arguments, TableWriter *writer, Chart *chart, Wor
         row.number = step;
     }
     rows.finish();
+    return rows.anyDelivered();
 }
 
 /// What the plot's header says about how the placements were computed, after the placement.
@@ -333,14 +330,15 @@ int Runner::run(const Arguments &arguments, const StandardStreams &streams)
         writer.emplace(*out, arguments.format, arguments.resultColumns);
         if (shard.isFirst())
             writer->begin();
-        writer->setRowsBefore(part.begin > 0);
     }
+    bool anyRows = false;
     {
         ProgressLine progress(arguments.progress, 2, progressUnit(arguments),
                               progressTotal(arguments, part.size()));
-        runSweep(arguments, writer ? &*writer : nullptr, chart.get(), pool, progress, part);
+        anyRows = runSweep(arguments, out ? &*out : nullptr, chart.get(), pool, progress, part);
     }
     if (writer) {
+        writer->setRowsBefore(part.begin > 0 || anyRows);
         if (shard.isLast())
             writer->end();
         if (!out->flush())
