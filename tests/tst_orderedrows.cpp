@@ -17,6 +17,8 @@ struct Item
     /// Each part adds its own bit.
     std::atomic<std::uint64_t> parts{0};
     std::thread::id computedOn;
+    /// Whether every part was done when the chunk was sealed.
+    bool sealedWhole = false;
     /// How long computing it takes, in microseconds.
     int work = 0;
 
@@ -52,7 +54,8 @@ private slots:
     }
 
     /// Items come back whole and in the order they went in, however long each took and
-    /// wherever it ran; never more than the window is in flight.
+    /// wherever it ran; each chunk is sealed once all its items are computed and delivered
+    /// after them, its slot taking turns; never more than the window is in flight.
     void deliveredInOrder()
     {
         QFETCH(int, threads);
@@ -69,12 +72,26 @@ private slots:
             spin(item.work);
             item.parts.fetch_or(std::uint64_t(1) << part);
         };
+        const std::uint64_t allParts = (std::uint64_t(1) << parts) - 1;
+        steps.seal = [allParts](std::size_t, Item *items, std::size_t count) {
+            for (std::size_t i = 0; i < count; ++i)
+                items[i].sealedWhole = items[i].parts == allParts;
+        };
+        std::size_t delivering = 0, nextSlot = 0;
+        bool slotsInTurn = true;
         steps.deliver = [&](Item &item) {
             delivered.push_back(item.number);
-            whole = whole && item.parts == (std::uint64_t(1) << parts) - 1;
+            whole = whole && item.sealedWhole;
+            ++delivering;
+        };
+        constexpr int chunksPerThread = 4;
+        const std::size_t slotCount = OrderedRows<Item>::window(pool, chunksPerThread);
+        steps.deliverChunk = [&](std::size_t slot) {
+            slotsInTurn = slotsInTurn && slot == nextSlot && delivering > 0;
+            nextSlot = (nextSlot + 1) % slotCount;
+            delivering = 0;
         };
         steps.tick = [&] { ++ticks; };
-        constexpr int chunksPerThread = 4;
         const std::size_t window =
             std::size_t(chunksPerThread * threads) * std::size_t(parts > 1 ? 1 : chunkItems);
         std::size_t mostInFlight = 0;
@@ -94,6 +111,7 @@ private slots:
             QCOMPARE(delivered.size(), std::size_t(items));
         }
         QVERIFY(whole);
+        QVERIFY(slotsInTurn);
         for (int i = 0; i < items; ++i)
             QCOMPARE(delivered[std::size_t(i)], std::uint64_t(i));
         QVERIFY2(mostInFlight <= window, qPrintable(QString::number(mostInFlight)));
