@@ -35,6 +35,16 @@ const char *progressUnit(const Arguments &arguments)
     return arguments.settings.pairs > 0 ? "pairs" : "rows";
 }
 
+/// Whether the run shows its progress: as asked, but not on its own accord while the table
+/// itself scrolls by on a terminal, where the line would land among the rows.
+ProgressLine::Mode progressMode(const Arguments &arguments, const Files::Output &output)
+{
+    if (arguments.progress == ProgressLine::Mode::Automatic && arguments.writeTable
+        && ::isatty(output.descriptor) == 1)
+        return ProgressLine::Mode::Off;
+    return arguments.progress;
+}
+
 std::uint64_t progressTotal(const Arguments &arguments, std::uint64_t rows)
 {
     return rows * std::max<std::uint64_t>(1, arguments.settings.pairs);
@@ -83,8 +93,9 @@ int runBatch(const Arguments &arguments, const Files::Input &input, Files::Outpu
     const QString &inputName = input.name;
     // The rows are counted first for a part, and for a progress line that may be drawn.
     std::optional<std::uint64_t> total;
-    if (arguments.shard || arguments.progress == ProgressLine::Mode::On
-        || (arguments.progress == ProgressLine::Mode::Automatic && ::isatty(2) == 1)) {
+    const ProgressLine::Mode progressShown = progressMode(arguments, output);
+    if (arguments.shard || progressShown == ProgressLine::Mode::On
+        || (progressShown == ProgressLine::Mode::Automatic && ::isatty(2) == 1)) {
         const RowCount count = countRows(input);
         if (count.status == PlacementReader::Status::Row)
             total = count.rows;
@@ -118,7 +129,7 @@ int runBatch(const Arguments &arguments, const Files::Input &input, Files::Outpu
     const std::unique_ptr<TableWriter> writer = makeWriter(out);
     if (shard.isFirst())
         writer->begin();
-    ProgressLine progress(arguments.progress, 2, progressUnit(arguments),
+    ProgressLine progress(progressShown, 2, progressUnit(arguments),
                           total ? progressTotal(arguments, part.size()) : 0);
     qint64 badRows = 0;
     {
@@ -333,7 +344,7 @@ int Runner::run(const Arguments &arguments, const StandardStreams &streams)
     }
     bool anyRows = false;
     {
-        ProgressLine progress(arguments.progress, 2, progressUnit(arguments),
+        ProgressLine progress(progressMode(arguments, output), 2, progressUnit(arguments),
                               progressTotal(arguments, part.size()));
         anyRows = runSweep(arguments, out ? &*out : nullptr, chart.get(), pool, progress, part);
     }

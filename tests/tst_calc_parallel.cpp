@@ -44,7 +44,8 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 }
 
 /// Runs the tool with standard error on a pseudo-terminal 100 columns wide and standard output
-/// into outputPath; returns what reached the terminal.
+/// into outputPath, or on the terminal too when outputPath is empty; returns what reached the
+/// terminal.
 QByteArray onTerminal(const QStringList &arguments, const QString &outputPath, int &status)
 {
     QList<QByteArray> strings{QByteArray(KFAKTOR_CALC)};
@@ -61,7 +62,8 @@ QByteArray onTerminal(const QStringList &arguments, const QString &outputPath, i
     int terminal = -1;
     const pid_t child = forkpty(&terminal, nullptr, nullptr, &size);
     if (child == 0) {
-        const int out = ::open(output.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int out =
+            output.isEmpty() ? 1 : ::open(output.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (out < 0 || dup2(out, 1) < 0)
             _exit(126);
         execv(argv[0], argv.data());
@@ -340,6 +342,19 @@ private slots:
         int status = -1;
         QCOMPARE(onTerminal(arguments, path("quiet.csv"), status), QByteArray());
         QCOMPARE(status, 0);
+    }
+
+    /// A table that scrolls by on the terminal itself gets no line among its rows, unless
+    /// asked for.
+    void noProgressAmongTheRows()
+    {
+        int status = -1;
+        const QByteArray terminal = onTerminal(
+            QStringList{"--ring", "gauss", "--photons", "1e9"} + placement, QString(), status);
+        QCOMPARE(status, 0);
+        QVERIFY2(terminal.startsWith("at_x,"), terminal);
+        QVERIFY2(!terminal.contains("kfaktor-calc"), terminal);
+        QCOMPARE(terminal.count('\n'), 2);
     }
 
     /// Nothing reaches a standard error that is no terminal, however long the run.
