@@ -102,6 +102,9 @@ private slots:
     {
         QVERIFY(scratch.isValid());
         QVERIFY(writeFile(path("batch.csv"), batch()));
+        const QList<QByteArray> lines = batch().split('\n');
+        QVERIFY(writeFile(path("three.csv"), lines.mid(0, 4).join('\n') + '\n'));
+        QVERIFY(writeFile(path("header.csv"), lines[0] + '\n'));
     }
 
     void sameBytesForAnyThreadCount_data()
@@ -193,6 +196,10 @@ private slots:
         QTest::newRow("more parts than rows")
             << QStringList{"--sweep", "bt.x=200:202:1"} + placement << 5;
         QTest::newRow("one part") << QStringList{"--sweep", "bt.x=200:230:1"} + placement << 1;
+        QTest::newRow("batch, more parts than rows, JSON")
+            << QStringList{"--csv", "--json", path("three.csv")} << 5;
+        QTest::newRow("batch without rows, JSON")
+            << QStringList{"--csv", "--json", path("header.csv")} << 3;
     }
 
     /// The parts put end to end in order are the whole run's table, byte for byte, the photon
@@ -202,7 +209,7 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(int, parts);
         const CalcProcess::Run whole = CalcProcess::run(arguments);
-        QVERIFY(whole.out.count('\n') > 1);
+        QVERIFY(!whole.out.isEmpty());
         QByteArray joined;
         // The parts fail where the whole run does: with --keep-going those with bad rows.
         int worst = 0;
