@@ -3,7 +3,8 @@
 // photon pairs for a few of them. Prints the median wall and CPU times, the scaling from one
 // thread to two and the ratios to numpy, after checking that both give the same answers: K
 // within 1e-9 on every placement the model can handle, and counts that agree within their
-// statistical error. numpy runs on one core whatever it is given; its time is that of its
+// statistical error. numpy's light is timed with the least Gauss-Legendre order that meets the
+// 1e-9 and with one a physicist might take to be safe, since the ratio depends on that choice. numpy runs on one core whatever it is given; its time is that of its
 // computation alone, reading and writing left out, which favours it.
 #include "childrun.h"
 
@@ -21,6 +22,9 @@ constexpr long placements = 100'000;
 constexpr int photonPlacements = 8;
 constexpr const char *photonPairs = "5e6";
 constexpr double accuracy = 1e-9;
+// The Gauss-Legendre orders numpy's light is computed with: the least that meets the accuracy,
+// and one a physicist might take to be safe.
+constexpr const char *orders[2] = {"10", "16"};
 
 /// Seeded placements around the ring as people set them up: Alice's detectors around (-200, 0)
 /// and (-200, 20), Bob's around the reflections, within 8 either way, three decimals, one side
@@ -170,24 +174,30 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "one and two threads wrote different tables\n");
         return 1;
     }
-    const Timing peerLight = numpy({python, peer, "light", input, theirs}, folder, runs);
-
-    const std::vector<std::string> ours = lines(one), peers = lines(theirs);
-    const std::vector<double> k = column(ours, "k"), peerK = column(peers, "k");
-    double worst = 0;
+    // numpy's rule of the least order that meets the accuracy, and of one taken to be safe.
+    const std::vector<double> k = column(lines(one), "k");
+    double worst[2] = {0, 0};
+    Timing peerLight[2];
     long compared = 0;
     std::vector<long> usable;
-    for (std::size_t i = 0; i < k.size(); ++i) {
-        if (std::isnan(k[i]))
-            continue;
-        worst = std::max(worst, std::abs(k[i] - peerK.at(i)));
-        ++compared;
-        if (long(usable.size()) < photonPlacements)
-            usable.push_back(long(i));
-    }
-    if (!(worst <= accuracy)) {
-        std::fprintf(stderr, "numpy's K is %.3g off kfaktor-calc's\n", worst);
-        return 1;
+    for (int o = 0; o < 2; ++o) {
+        peerLight[o] =
+            numpy({python, peer, "light", input, theirs, "--order", orders[o]}, folder, runs);
+        const std::vector<double> peerK = column(lines(theirs), "k");
+        compared = 0;
+        for (std::size_t i = 0; i < k.size(); ++i) {
+            if (std::isnan(k[i]))
+                continue;
+            worst[o] = std::max(worst[o], std::abs(k[i] - peerK.at(i)));
+            ++compared;
+            if (o == 0 && long(usable.size()) < photonPlacements)
+                usable.push_back(long(i));
+        }
+        if (!(worst[o] <= accuracy)) {
+            std::fprintf(stderr, "numpy's K of order %s is %.3g off kfaktor-calc's\n", orders[o],
+                         worst[o]);
+            return 1;
+        }
     }
 
     // Photon pairs for the first few placements with a K.
@@ -213,7 +223,7 @@ int main(int argc, char **argv)
         return 1;
     }
     const Timing peerPhotons =
-        numpy({python, peer, "photons", few, theirs, photonPairs, "1"}, folder, 1);
+        numpy({python, peer, "photons", few, theirs, "--pairs", photonPairs}, folder, 1);
     const std::vector<std::string> ourCounts = lines(one), peerCounts = lines(theirs);
     const std::vector<double> kSim = column(ourCounts, "k_sim"), se = column(ourCounts, "k_sim_se"),
                               peerKSim = column(peerCounts, "k_sim");
@@ -229,11 +239,15 @@ int main(int argc, char **argv)
                 placements);
     row("kfaktor-calc --threads 1", calc1);
     row("kfaktor-calc --threads 2", calc2);
-    row("numpy, its computation alone", peerLight);
+    row("numpy, order 10, its computation", peerLight[0]);
+    row("numpy, order 16, its computation", peerLight[1]);
     std::printf("  scaling from 1 to 2 threads: %.2f x\n", calc1.wall / calc2.wall);
-    std::printf("  numpy / kfaktor-calc: %.1f x on 1 thread, %.1f x on 2 (wall)\n",
-                peerLight.wall / calc1.wall, peerLight.wall / calc2.wall);
-    std::printf("  K agrees within %.1e on the %ld placements with a K\n", worst, compared);
+    for (int o = 0; o < 2; ++o)
+        std::printf("  numpy of order %s / kfaktor-calc: %.1f x on 1 thread, %.1f x on 2 (wall); "
+                    "K within %.1e\n",
+                    orders[o], peerLight[o].wall / calc1.wall, peerLight[o].wall / calc2.wall,
+                    worst[o]);
+    std::printf("  on the %ld placements with a K\n", compared);
     std::printf("%d placements x %s photon pairs under gauss:200:30          wall s     CPU s\n",
                 photonPlacements, photonPairs);
     row("kfaktor-calc --threads 1", photons1);

@@ -2,8 +2,8 @@
 """The peer kfaktor-calc is measured against: the same work in vectorised numpy, written as a
 physicist who knows numpy would write it, independently of the program's code.
 
-    numpy_peer.py light PLACEMENTS.csv OUT.csv [RADIUS FWHM]
-    numpy_peer.py photons PLACEMENTS.csv OUT.csv PAIRS SEED [RADIUS FWHM]
+    numpy_peer.py light PLACEMENTS.csv OUT.csv [--order N] [--ring RADIUS FWHM]
+    numpy_peer.py photons PLACEMENTS.csv OUT.csv --pairs N [--seed S] [--ring RADIUS FWHM]
 
 PLACEMENTS.csv has kfaktor-calc's input columns at_x, at_y, at_side, ..., br_side. `light`
 writes the overlap shares, the joint probabilities and K under the Gaussian ring for every
@@ -12,17 +12,17 @@ and k_sim. The script prints the wall and CPU seconds its computation took, read
 left out, as the last line on standard output: "WALL,CPU".
 
 The light of a rectangle, the integral of exp(-(r - R)^2 / 2 sigma^2) over it, is a tensor
-Gauss-Legendre rule of ORDER x ORDER points: the integrand is smooth and analytic on any
-rectangle away from the axis. ORDER = 10 is the least that gives K within 1e-9 of kfaktor-calc's
-on the benchmark's placements (2e-12; 8 gives 1.4e-9), and calc_peers checks it on every run.
+Gauss-Legendre rule of N x N points: the integrand is smooth and analytic on any rectangle away
+from the axis. N = 10, the default, is the least that gives K within 1e-9 of kfaktor-calc's on
+the benchmark's placements (2e-12; 8 gives 1.4e-9); 16, which one might take to be safe, gives
+1e-15. calc_peers checks the accuracy on every run.
 """
 
-import sys
+import argparse
 import time
 
 import numpy as np
 
-ORDER = 10
 # Rectangles integrated at once; bounds the temporaries to about 100 MB.
 CHUNK = 4000
 PAIR_CHUNK = 1_000_000
@@ -49,9 +49,9 @@ def intersect(a, b):
                           axis=-1)
 
 
-def gauss_light(rects, radius, sigma):
+def gauss_light(rects, radius, sigma, order):
     """The light of each rectangle (left, top, right, bottom); 0 for an empty one."""
-    nodes, weights = np.polynomial.legendre.leggauss(ORDER)
+    nodes, weights = np.polynomial.legendre.leggauss(order)
     width = rects[:, 2] - rects[:, 0]
     height = rects[:, 3] - rects[:, 1]
     full = (width > 0) & (height > 0)
@@ -70,7 +70,7 @@ def gauss_light(rects, radius, sigma):
     return light
 
 
-def k_factor(placements, radius, sigma):
+def k_factor(placements, radius, sigma, order):
     """Shares, scaling factors, joint probabilities and K of every placement, by the model's
     formulas, every region measured by its light."""
     rect = rectangles(placements)
@@ -82,7 +82,7 @@ def k_factor(placements, radius, sigma):
                intersect(i5, btm), intersect(i5, brm), intersect(i8, at), intersect(i8, ar),
                intersect(i5, i8)]
     n = len(placements)
-    light = gauss_light(np.concatenate(regions), radius, sigma).reshape(len(regions), n)
+    light = gauss_light(np.concatenate(regions), radius, sigma, order).reshape(len(regions), n)
     i1, i2, i3, i4, i6, i7, i9, i10, q = light
 
     def piece(v):
@@ -152,18 +152,24 @@ def photons(placement, pairs, rng, radius, sigma, s_a, s_b):
 
 
 def main():
-    mode, source, target = sys.argv[1:4]
-    rest = sys.argv[4:]
-    pairs, seed = (int(float(rest[0])), int(rest[1])) if mode == "photons" else (0, 0)
-    ring = rest[2:] if mode == "photons" else rest
-    radius, fwhm = (float(ring[0]), float(ring[1])) if ring else (200.0, 30.0)
+    parser = argparse.ArgumentParser(description="kfaktor-calc's work in numpy")
+    parser.add_argument("mode", choices=["light", "photons"])
+    parser.add_argument("placements")
+    parser.add_argument("output")
+    parser.add_argument("--order", type=int, default=10)
+    parser.add_argument("--pairs", type=float, default=0)
+    parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--ring", type=float, nargs=2, default=[200.0, 30.0])
+    arguments = parser.parse_args()
+    radius, fwhm = arguments.ring
     sigma = fwhm / (2 * np.sqrt(2 * np.log(2)))
-    placements = read_placements(source)
+    placements = read_placements(arguments.placements)
 
     start, start_cpu = time.perf_counter(), time.process_time()
-    result = k_factor(placements, radius, sigma)
-    if mode == "photons":
-        rng = np.random.default_rng(seed)
+    result = k_factor(placements, radius, sigma, arguments.order)
+    if arguments.mode == "photons":
+        rng = np.random.default_rng(arguments.seed)
+        pairs = int(arguments.pairs)
         counts = np.array([photons(p, pairs, rng, radius, sigma, sa, sb)
                            for p, sa, sb in zip(placements, result["s_a"], result["s_b"])])
         n = counts.sum(axis=1)
@@ -176,7 +182,7 @@ def main():
                    ("uat", "uar", "uatar", "ubt", "ubr", "ubtbr", "p00", "p01", "p10", "p11", "k")}
     seconds, cpu = time.perf_counter() - start, time.process_time() - start_cpu
 
-    np.savetxt(target, np.column_stack(list(columns.values())), delimiter=",",
+    np.savetxt(arguments.output, np.column_stack(list(columns.values())), delimiter=",",
                header=",".join(columns), comments="", fmt="%.17g")
     print(f"{seconds:.6f},{cpu:.6f}")
 
