@@ -13,7 +13,7 @@ PACKAGES := build-essential cmake ninja-build pkg-config \
 # The Python module's tests run on pytest and hand it a pandas DataFrame.
 TEST_PACKAGES := fonts-dejavu-core desktop-file-utils appstream libc-l10n poppler-utils \
 	python3-pytest python3-pandas
-# The Python benchmark reads kfaktor-calc's CSV with pandas, as its users do.
+# The Python module's benchmark reads kfaktor-calc's CSV with pandas, as its users did.
 BENCH_PACKAGES := fonts-dejavu-core libbenchmark-dev python3-pandas
 # `make plot` draws the Python example's curves with matplotlib.
 PLOT_PACKAGES := python3-matplotlib
@@ -98,6 +98,7 @@ bench: build
 	QT_QPA_PLATFORM=offscreen ./$(BUILD_DIR)/bench/bench_kfactor
 	./$(BUILD_DIR)/bench/startup_compare $(BUILD_DIR)/bench/startup_kfaktor $(BUILD_DIR)/bench/startup_empty 15
 	./$(BUILD_DIR)/bench/calc_throughput $(BUILD_DIR)/calc/kfaktor-calc $(BUILD_DIR)/bench/calc_floor 5
+	./$(BUILD_DIR)/bench/calc_peers $(BUILD_DIR)/calc/kfaktor-calc $(PYTHON) bench/numpy_peer.py 3
 	PYTHONPATH=$(BUILD_DIR)/python $(PYTHON) bench/python_compute.py \
 		$(BUILD_DIR)/bench/core_rows $(BUILD_DIR)/calc/kfaktor-calc 5
 

@@ -2,6 +2,8 @@
 
 #include "calc/columns.h"
 #include "calc/placement.h"
+#include "calc/progressline.h"
+#include "calc/shard.h"
 #include "calc/sweep.h"
 #include "calc/tableformat.h"
 #include "calc/valuerange.h"
@@ -49,6 +51,11 @@ public:
     Outcome::Settings settings;
     /// Whether --ring named the light, which the table and the plot then show.
     bool ringGiven = false;
+    /// The threads to compute on; 0 for every core the process may use.
+    int threads = 0;
+    ProgressLine::Mode progress = ProgressLine::Mode::Automatic;
+    /// The part of the rows to compute, --shard; the whole run when not given.
+    std::optional<Shard> shard;
 
     /// Reads the arguments, the program name first as in argv.
     static Arguments parse(const QStringList &arguments);

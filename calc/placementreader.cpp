@@ -199,9 +199,8 @@ PlacementReader::Status PlacementReader::readHeader(const std::vector<std::strin
     return Status::Row;
 }
 
-PlacementReader::Status PlacementReader::next(Placement &placement)
+PlacementReader::Status PlacementReader::nextRowLine(std::string_view &line)
 {
-    std::string_view line;
     do {
         const Line got = nextLine(line);
         if (got == Line::End)
@@ -210,6 +209,20 @@ PlacementReader::Status PlacementReader::next(Placement &placement)
             return lineFailure(got);
     } while (isBlankLine(line, scratch));
     ++rowNumber;
+    return Status::Row;
+}
+
+PlacementReader::Status PlacementReader::skip()
+{
+    std::string_view line;
+    return nextRowLine(line);
+}
+
+PlacementReader::Status PlacementReader::next(Placement &placement)
+{
+    std::string_view line;
+    if (const Status status = nextRowLine(line); status != Status::Row)
+        return status;
 
     const bool quotesClosed = CsvField::split(line, lineFields);
     // The row's fields by column, so that a bad row can be shown as it was read.

@@ -46,6 +46,11 @@ public:
     /// written so far form a whole document.
     void end();
 
+    /// For a part of a table (--shard): whether the whole table has rows before the next one
+    /// written, which in JSON each follow a comma. A part leaves out the header, begin(), unless
+    /// it is the first, and the end, end(), unless it is the last.
+    void setRowsBefore(bool rowsBefore) { firstRow = !rowsBefore; }
+
 private:
     /// The text of a number field as last written: sweeps and batches repeat many fields from
     /// one row to the next, and formatting is the bulk of the work.
