@@ -4,17 +4,21 @@
 #include "calc/columns.h"
 #include "calc/errors.h"
 #include "calc/outcome.h"
+#include "calc/parallelrows.h"
+#include "calc/workerpool.h"
 #include "python/lightargument.h"
 #include "python/messagetable.h"
 #include "python/placementcolumns.h"
-#include "python/rowrunner.h"
 
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -70,9 +74,10 @@ std::optional<bool> readMessages(const std::optional<std::string> &messages)
 unsigned readThreads(const std::optional<long long> &threads)
 {
     if (!threads)
-        return RowRunner::defaultThreads();
-    if (*threads < 1 || *threads > 4096)
-        throw py::value_error("threads must be a whole number from 1 to 4096");
+        return unsigned(WorkerPool::availableCores());
+    if (*threads < 1 || *threads > WorkerPool::maxThreads)
+        throw py::value_error("threads must be a whole number from 1 to "
+                              + std::to_string(WorkerPool::maxThreads));
     return unsigned(*threads);
 }
 
@@ -117,16 +122,6 @@ std::uint64_t readSeed(py::handle seed)
     return value;
 }
 
-/// Rows per block: small enough that threads share the work evenly and an interrupt is heard
-/// soon, large enough that handing out blocks costs nothing.
-std::size_t blockRows(const Request &request)
-{
-    if (request.settings.pairs > 0)
-        return std::size_t(
-            std::clamp(double(1 << 20) / double(request.settings.pairs), 1.0, 1024.0));
-    return request.settings.light.isUniform() ? 4096 : 256;
-}
-
 /// Strings for every Outcome::Reason, in an object array that take() turns into a column
 /// without a Python object per row.
 py::array reasonTable(const std::vector<std::string> &texts)
@@ -135,6 +130,45 @@ py::array reasonTable(const std::vector<std::string> &texts)
     for (const std::string &text : texts)
         list.append(py::str(text));
     return py::module_::import("numpy").attr("array")(list, "dtype"_a = "object");
+}
+
+/// Computes every row on kfaktor-calc's threads, its number the row's place, which picks the
+/// photon pairs' streams as a batch's row number does; deliver gets each row on the calling
+/// thread. Between rows and while it waits the calling thread lets Python run its signal
+/// handlers every few hundredths of a second; false when one raised, such as Ctrl-C's, and the
+/// run stopped. Runs without the GIL.
+bool computeWithoutGil(const PlacementColumns &columns, const Request &request,
+                       const std::function<void(const ParallelRows::Row &)> &deliver)
+{
+    using Clock = std::chrono::steady_clock;
+    const std::size_t rows = columns.rows();
+    WorkerPool pool(int(std::min<std::size_t>(request.threads, std::max<std::size_t>(rows, 1))));
+    ParallelRows parallel(pool, request.settings, nullptr, {}, deliver);
+    bool stopped = false;
+    Clock::time_point asked = Clock::now();
+    const auto listen = [&] {
+        if (stopped || Clock::now() - asked < std::chrono::milliseconds(50))
+            return;
+        asked = Clock::now();
+        const py::gil_scoped_acquire acquire;
+        if (PyErr_CheckSignals() != 0) {
+            stopped = true;
+            parallel.stop();
+        }
+    };
+    parallel.setWait(listen);
+    // A plain row costs a fraction of a microsecond: the clock is read every so many rows.
+    const std::size_t every =
+        request.settings.light.isUniform() && request.settings.pairs == 0 ? 1024 : 16;
+    for (std::size_t i = 0; i < rows && !stopped; ++i) {
+        if (i % every == 0)
+            listen();
+        ParallelRows::Row &row = parallel.add();
+        row.placement = columns.placement(i);
+        row.number = i;
+    }
+    parallel.finish();
+    return !stopped;
 }
 
 /// The rows' result columns; single names no row in a message, for one placement.
@@ -154,30 +188,21 @@ py::dict computeRows(py::handle placements, const Request &request, bool single 
     const Columns::ResultColumn *table = Columns::resultColumns().data();
 
     std::optional<PlacementColumns::Problem> problem;
-    bool finished = false;
+    bool interrupted = false;
     {
         py::gil_scoped_release release;
         problem = columns.check();
-        if (!problem) {
-            const auto work = [&](std::size_t begin, std::size_t end) {
-                for (std::size_t row = begin; row < end; ++row) {
-                    const Outcome outcome =
-                        Outcome::of(columns.placement(row), request.settings, row);
-                    for (std::size_t k = 0; k < numbers.size(); ++k)
-                        outputs[k][row] = table[numbers[k]].value(outcome);
-                    reasonData[row] = outcome.reason();
-                }
-            };
-            const auto interrupted = [] {
-                py::gil_scoped_acquire acquire;
-                return PyErr_CheckSignals() != 0;
-            };
-            finished = RowRunner::run(rows, request.threads, blockRows(request), work, interrupted);
-        }
+        if (!problem)
+            interrupted = !computeWithoutGil(columns, request, [&](const ParallelRows::Row &row) {
+                const std::size_t i = std::size_t(row.number);
+                for (std::size_t k = 0; k < numbers.size(); ++k)
+                    outputs[k][i] = table[numbers[k]].value(row.outcome);
+                reasonData[i] = row.outcome.reason();
+            });
     }
     if (problem)
         throw py::value_error(problem->text(!single));
-    if (!finished)
+    if (interrupted)
         throw py::error_already_set();
 
     py::dict result;

@@ -50,3 +50,14 @@ def test_photons_are_calcs(light, seed):
     assert ours["verdict"].tolist() == theirs["verdict"]
     assert np.nansum(ours["n00"]) > 0
 
+
+
+def test_photons_in_several_blocks_are_calcs():
+    # More pairs than one block holds: each placement's pairs come from several streams.
+    rows = placements(3, 200, seed=4)
+    ours = kfaktor.photons(rows, 2_500_000, seed=5, light="annulus")
+    theirs = run_calc(rows, "--ring", "annulus", "--photons", "2.5e6", "--seed", "5",
+                      "--columns", ",".join(PHOTONS + ["verdict"]))
+    for name in PHOTONS:
+        assert_same_bits(ours[name], numbers(theirs[name]), name)
+    assert np.nansum(ours["n00"] + ours["n11"]) > 0

@@ -47,18 +47,35 @@ def test_another_thread_runs_while_rows_are_computed():
     assert gaps.max() < (end - start) / 2
 
 
-def test_ctrl_c_stops_a_long_call():
-    rows = rows_lasting(10)
-    timer = threading.Timer(0.3, lambda: os.kill(os.getpid(), signal.SIGINT))
+def interrupted_after(call, seconds):
+    """Whether Ctrl-C, sent after seconds, ended call, and how long the call took."""
+    timer = threading.Timer(seconds, lambda: os.kill(os.getpid(), signal.SIGINT))
     start = time.perf_counter()
     timer.start()
     try:
-        kfaktor.compute(rows, light="gauss", threads=2)
+        call()
         interrupted = False
     except KeyboardInterrupt:
         interrupted = True
     elapsed = time.perf_counter() - start
     timer.join()
+    return interrupted, elapsed
+
+
+def test_ctrl_c_stops_a_long_call():
+    rows = rows_lasting(10)
+    interrupted, elapsed = interrupted_after(
+        lambda: kfaktor.compute(rows, light="gauss", threads=2), 0.3)
     assert interrupted
-    # The call ends within a block or two of rows, far before its ten seconds.
+    # The call ends within a few rows, far before its ten seconds.
+    assert elapsed < 5
+
+
+def test_ctrl_c_stops_one_long_placement():
+    # Five thousand blocks of photon pairs for one placement: minutes of work.
+    rows = placements(1, 100, seed=2)
+    rows[0] = [-100, 0, 30, -100, 20, 30, 100, 0, 30, 100, -20, 30]
+    interrupted, elapsed = interrupted_after(
+        lambda: kfaktor.photons(rows, 5_000_000_000, threads=2), 0.3)
+    assert interrupted
     assert elapsed < 5

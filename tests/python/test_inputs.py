@@ -87,6 +87,9 @@ def test_any_number_of_threads_gives_the_same_results(rows, light):
         assert_same_results(kfaktor.compute(rows, light=light, threads=threads), one)
     counts = kfaktor.photons(rows[:300], 3000, seed=9, light=light, threads=1)
     assert_same_results(kfaktor.photons(rows[:300], 3000, seed=9, light=light, threads=3), counts)
+    # A placement's pairs in several blocks, which the threads share.
+    blocks = kfaktor.photons(rows[:2], 2_200_000, light=light, threads=1)
+    assert_same_results(kfaktor.photons(rows[:2], 2_200_000, light=light, threads=2), blocks)
 
 
 def test_one_placement_is_a_row_of_many(rows, expected):
