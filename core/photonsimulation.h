@@ -14,9 +14,8 @@
 /// its detector's bit, and inside the overlap of a side's two detectors the transmitted one with
 /// the side's scaling factor.
 ///
-/// The draws are the same on every machine: the generator is xoshiro256**, its state SplitMix64's
-/// first four outputs from mix(mix(seed) + stream), mix being SplitMix64's step; doubles are formed
-/// as (u >> 11) × 2⁻⁵³ and every further draw by the program's own code.
+/// The draws are the same on every machine: they come from `Draws` (core/draws.h), seeded with
+/// the seed and the stream.
 class PhotonSimulation
 {
 public:
