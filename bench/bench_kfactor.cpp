@@ -1,4 +1,5 @@
 #include "core/detectorarea.h"
+#include "core/errorbudget.h"
 #include "core/kfactorcalculation.h"
 #include "core/photonsimulation.h"
 #include "view/detektor.h"
@@ -100,6 +101,32 @@ static void photonPairs(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * pairs);
 }
 BENCHMARK(photonPairs)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The error budget of one placement at σ = 0.5 with 10,000 draws: sensitivities, linear spread
+// and Monte Carlo. Arguments: the light (0 the plane, with the pairs 100 from the axis; 1 the
+// Gaussian ring, with them on it) and the threads.
+static void errorBudget(benchmark::State &state)
+{
+    const bool ring = state.range(0) == 1;
+    const LightProfile light = ring ? LightProfile::gauss() : LightProfile();
+    const double distance = ring ? 200 : 100;
+    const QSizeF side(30, 30);
+    const std::array<QRectF, 4> areas{
+        areaAroundCentre({-distance, 0}, side), areaAroundCentre({-distance, 20}, side),
+        areaAroundCentre({distance, 0}, side), areaAroundCentre({distance, -20}, side)};
+    ErrorBudget::Settings settings;
+    settings.threads = int(state.range(1));
+    std::uint64_t stream = 0;
+    for (auto _ : state) {
+        settings.stream = stream++;
+        const ErrorBudget::Result r = ErrorBudget(areas, light, settings).compute(0.5, 0);
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(errorBudget)
+    ->ArgsProduct({{0, 1}, {1, 2}})
+    ->ArgNames({"gauss", "threads"})
+    ->Unit(benchmark::kMillisecond);
 
 // The computation with its percent texts, as Kegel::berechnung sends them.
 static void computationWithTexts(benchmark::State &state)

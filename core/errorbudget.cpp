@@ -1,0 +1,196 @@
+#include "core/errorbudget.h"
+
+#include "core/draws.h"
+#include "core/kfactorcalculation.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// The budget's streams lie apart from the photon pairs', which are the row numbers themselves.
+constexpr std::uint64_t budgetStreams = std::uint64_t(1) << 63;
+// The search for a target's tolerance stops when its bracket is this narrow, relative to the
+// tolerance that passes, or when the tolerance that fails is below `smallestTolerance`.
+constexpr double searchPrecision = 1e-3;
+constexpr double smallestTolerance = 1e-9;
+
+/// Runs work(begin, end) over [0, count) cut into `threads` contiguous parts, each on its own
+/// thread; the parts do not depend on the timing, so neither does anything written per index.
+template <class Work> void shareOut(int count, int threads, const Work &work)
+{
+    threads = std::clamp(threads, 1, std::max(1, count));
+    if (threads == 1) {
+        work(0, count);
+        return;
+    }
+    const auto boundary = [count, threads](int t) {
+        return int(std::int64_t(count) * t / threads);
+    };
+    std::vector<std::thread> pool;
+    pool.reserve(threads - 1);
+    for (int t = 1; t < threads; ++t)
+        pool.emplace_back([&work, from = boundary(t), to = boundary(t + 1)] { work(from, to); });
+    work(0, boundary(1));
+    for (std::thread &thread : pool)
+        thread.join();
+}
+
+/// The quantile at p of sorted values: linear between the values at (n − 1) p.
+double quantile(const std::vector<double> &sorted, double p)
+{
+    const double h = (sorted.size() - 1) * p;
+    const std::size_t low = std::size_t(std::floor(h));
+    const std::size_t high = std::min(low + 1, sorted.size() - 1);
+    return sorted[low] + (h - low) * (sorted[high] - sorted[low]);
+}
+
+/// The fewest passing draws out of `draws` that make a share of at least `confidence`.
+int passesNeeded(int draws, double confidence)
+{
+    int n = int(std::ceil(confidence * draws));
+    while (n > 0 && double(n - 1) / draws >= confidence)
+        --n;
+    while (n < draws && double(n) / draws < confidence)
+        ++n;
+    return n;
+}
+
+} // namespace
+
+ErrorBudget::ErrorBudget(const std::array<QRectF, 4> &areas, const LightProfile &light,
+                         const Settings &settings)
+    : m_areas(areas), m_light(light), m_settings(settings),
+      m_key(Draws(settings.seed, settings.stream + budgetStreams).next())
+{
+    m_settings.draws = std::max(1, m_settings.draws);
+}
+
+double ErrorBudget::linearSpread(const KFactorGradient::Derivatives &dk, double sigma,
+                                 double sigmaAxis)
+{
+    double centres = 0;
+    for (int c = KFactorGradient::AtX; c <= KFactorGradient::BrY; ++c)
+        centres += dk[c] * dk[c];
+    const double axis = dk[KFactorGradient::AxisX] * dk[KFactorGradient::AxisX]
+                        + dk[KFactorGradient::AxisY] * dk[KFactorGradient::AxisY];
+    return std::sqrt(sigma * sigma * centres + sigmaAxis * sigmaAxis * axis);
+}
+
+std::array<QRectF, 4> ErrorBudget::drawn(int i, double sigma, double sigmaAxis) const
+{
+    Draws draws(m_key, std::uint64_t(i));
+    double z[KFactorGradient::Count];
+    for (double &v : z)
+        v = draws.normal();
+    const double axisX = sigmaAxis * z[KFactorGradient::AxisX];
+    const double axisY = sigmaAxis * z[KFactorGradient::AxisY];
+    std::array<QRectF, 4> areas;
+    for (int j = 0; j < 4; ++j)
+        areas[j] = m_areas[j].translated(sigma * z[2 * j] - axisX, sigma * z[2 * j + 1] - axisY);
+    return areas;
+}
+
+double ErrorBudget::drawnK(int i, double sigma, double sigmaAxis) const
+{
+    const std::array<QRectF, 4> a = drawn(i, sigma, sigmaAxis);
+    const KFactorCalculation::Result r =
+        KFactorCalculation::compute(a[0], a[1], a[2], a[3], m_light);
+    return r.verdict == KFactorCalculation::Verdict::Ok ? r.k : Result::none;
+}
+
+ErrorBudget::Result ErrorBudget::compute(double sigma, double sigmaAxis) const
+{
+    Result result;
+    const std::array<QRectF, 4> &a = m_areas;
+    const KFactorCalculation::Result own =
+        KFactorCalculation::compute(a[0], a[1], a[2], a[3], m_light);
+    if (own.verdict == KFactorCalculation::Verdict::Ok) {
+        result.k = own.k;
+        result.sensitivities = KFactorGradient::compute(a[0], a[1], a[2], a[3], m_light);
+        if (result.sensitivities)
+            result.linearSd = linearSpread(*result.sensitivities, sigma, sigmaAxis);
+    }
+
+    const int draws = m_settings.draws;
+    std::vector<double> ks(draws);
+    shareOut(draws, m_settings.threads, [&](int from, int to) {
+        for (int i = from; i < to; ++i)
+            ks[i] = drawnK(i, sigma, sigmaAxis);
+    });
+
+    // In the draws' order, so that the sums do not depend on the threads.
+    std::vector<double> answered;
+    answered.reserve(draws);
+    for (double k : ks) {
+        if (!std::isnan(k))
+            answered.push_back(k);
+    }
+    const std::size_t n = answered.size();
+    result.noAnswer = double(draws - int(n)) / draws;
+    if (n == 0)
+        return result;
+    double sum = 0;
+    for (double k : answered)
+        sum += k;
+    result.mean = sum / n;
+    double squares = 0;
+    for (double k : answered)
+        squares += (k - result.mean) * (k - result.mean);
+    result.sd = n > 1 ? std::sqrt(squares / (n - 1)) : 0;
+    std::sort(answered.begin(), answered.end());
+    result.q025 = quantile(answered, 0.025);
+    result.q50 = quantile(answered, 0.5);
+    result.q975 = quantile(answered, 0.975);
+    return result;
+}
+
+ErrorBudget::Needed ErrorBudget::toleranceNeeded(double kMin, double confidence,
+                                                 double axisRatio) const
+{
+    Needed needed;
+    const std::array<QRectF, 4> &a = m_areas;
+    const KFactorCalculation::Result own =
+        KFactorCalculation::compute(a[0], a[1], a[2], a[3], m_light);
+    if (own.verdict != KFactorCalculation::Verdict::Ok || !(own.k >= kMin))
+        return needed;
+
+    const int draws = m_settings.draws;
+    const int need = passesNeeded(draws, confidence);
+    // Counting stops as soon as the outcome is certain, which it is whatever the threads' timing.
+    const auto passes = [&](double sigma) {
+        std::atomic<int> passed{0}, failed{0};
+        shareOut(draws, m_settings.threads, [&](int from, int to) {
+            for (int i = from; i < to; ++i) {
+                if (passed.load() >= need || failed.load() > draws - need)
+                    return;
+                const double k = drawnK(i, sigma, axisRatio * sigma);
+                if (k >= kMin)
+                    ++passed;
+                else
+                    ++failed;
+            }
+        });
+        return passed.load() >= need;
+    };
+
+    if (passes(largestTolerance)) {
+        needed.status = Needed::Status::AtLeast;
+        needed.sigma = largestTolerance;
+        return needed;
+    }
+    double pass = 0, fail = largestTolerance;
+    while (fail - pass > searchPrecision * pass && fail > smallestTolerance) {
+        const double middle = 0.5 * (pass + fail);
+        if (passes(middle))
+            pass = middle;
+        else
+            fail = middle;
+    }
+    needed.status = Needed::Status::Found;
+    needed.sigma = pass;
+    return needed;
+}
