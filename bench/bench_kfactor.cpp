@@ -6,8 +6,11 @@
 #include "view/kegel.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QImage>
 #include <QRandomGenerator>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -127,6 +130,40 @@ BENCHMARK(errorBudget)
     ->ArgsProduct({{0, 1}, {1, 2}})
     ->ArgNames({"gauss", "threads"})
     ->Unit(benchmark::kMillisecond);
+
+// From a detector's move to the error budget's answer in the view, under the Gaussian ring at
+// a tolerance of 0.5: the update tick, then the budget off the GUI thread. Wall time per move.
+static void budgetAfterMove(benchmark::State &state)
+{
+    Kegel kegel;
+    kegel.setLight(LightProfile::gauss());
+    const QList<detektor *> d = kegel.detectors();
+    const QPointF start[] = {{-200.25, 3.5}, {-197.125, 18.75}, {202.5, -1.25}, {199.875, -17.5}};
+    for (int i = 0; i < 4; ++i)
+        d[i]->setPos(start[i]);
+    kegel.setTolerance(0.5);
+    // Runs the event loop until the next budget arrives; false after five seconds without one.
+    const auto awaitBudget = [&kegel] {
+        QEventLoop loop;
+        QObject::connect(&kegel, &Kegel::budgetReady, &loop, [&loop] { loop.exit(0); });
+        QTimer::singleShot(5000, &loop, [&loop] { loop.exit(1); });
+        return loop.exec() == 0;
+    };
+    awaitBudget();
+
+    // Odd steps first: the detector starts where even steps put it.
+    int step = 1;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        d[0]->setPos(start[0] + QPointF(step % 2 ? 0.5 : 0, 0.25 * (step % 2)));
+        if (!awaitBudget())
+            state.SkipWithError("no budget within five seconds");
+        state.SetIterationTime(clock.nsecsElapsed() * 1e-9);
+        ++step;
+    }
+}
+BENCHMARK(budgetAfterMove)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The computation with its percent texts, as Kegel::berechnung sends them.
 static void computationWithTexts(benchmark::State &state)

@@ -69,6 +69,11 @@ ErrorBudget::ErrorBudget(const std::array<QRectF, 4> &areas, const LightProfile 
     m_settings.draws = std::max(1, m_settings.draws);
 }
 
+bool ErrorBudget::stopped() const
+{
+    return m_settings.stop && m_settings.stop->load(std::memory_order_relaxed);
+}
+
 double ErrorBudget::linearSpread(const KFactorGradient::Derivatives &dk, double sigma,
                                  double sigmaAxis)
 {
@@ -118,7 +123,7 @@ ErrorBudget::Result ErrorBudget::compute(double sigma, double sigmaAxis) const
     const int draws = m_settings.draws;
     std::vector<double> ks(draws);
     shareOut(draws, m_settings.threads, [&](int from, int to) {
-        for (int i = from; i < to; ++i)
+        for (int i = from; i < to && !stopped(); ++i)
             ks[i] = drawnK(i, sigma, sigmaAxis);
     });
 
@@ -165,7 +170,7 @@ ErrorBudget::Needed ErrorBudget::toleranceNeeded(double kMin, double confidence,
         std::atomic<int> passed{0}, failed{0};
         shareOut(draws, m_settings.threads, [&](int from, int to) {
             for (int i = from; i < to; ++i) {
-                if (passed.load() >= need || failed.load() > draws - need)
+                if (passed.load() >= need || failed.load() > draws - need || stopped())
                     return;
                 const double k = drawnK(i, sigma, axisRatio * sigma);
                 if (k >= kMin)

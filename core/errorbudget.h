@@ -6,6 +6,7 @@
 #include <QRectF>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -38,6 +39,9 @@ public:
         std::uint64_t stream = 0;
         /// Threads the draws are shared among; the figures do not depend on it.
         int threads = 1;
+        /// When set and it turns true, the draws end early and the figures mean nothing: for a
+        /// caller that has dropped the question.
+        const std::atomic<bool> *stop = nullptr;
     };
 
     struct Result
@@ -96,6 +100,7 @@ private:
     std::array<QRectF, 4> drawn(int i, double sigma, double sigmaAxis) const;
     /// K of draw i, NaN when it has none.
     double drawnK(int i, double sigma, double sigmaAxis) const;
+    bool stopped() const;
 
     std::array<QRectF, 4> m_areas;
     LightProfile m_light;
