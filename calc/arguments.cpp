@@ -99,44 +99,11 @@ bool sameFile(const QString &a, const QString &b)
 /// Reads "uniform", "annulus[:INNER:OUTER]" or "gauss[:RADIUS:FWHM]".
 std::optional<LightProfile> readProfile(const QString &text, QString &error)
 {
-    const QStringList parts = text.split(QLatin1Char(':'));
-    const QString &name = parts[0];
-    if (name == QLatin1String("uniform")) {
-        if (parts.size() == 1)
-            return LightProfile::uniform();
-        error = Errors::profileFormat(name);
-        return std::nullopt;
-    }
-    const bool annulus = name == QLatin1String("annulus");
-    if (!annulus && name != QLatin1String("gauss")) {
-        error = Errors::unknownProfile(name);
-        return std::nullopt;
-    }
-    if (parts.size() == 1)
-        return annulus ? LightProfile::annulus() : LightProfile::gauss();
-    if (parts.size() != 3) {
-        error = Errors::profileFormat(name);
-        return std::nullopt;
-    }
-    const QString first = QLatin1String(annulus ? "INNER" : "RADIUS");
-    const QString second = QLatin1String(annulus ? "OUTER" : "FWHM");
-    double a = 0, b = 0;
-    if (!NumberText::read(parts[1], first, a, error)
-        || !NumberText::read(parts[2], second, b, error))
-        return std::nullopt;
-    if (a < 0) {
-        error = Errors::profileNegative(first);
-        return std::nullopt;
-    }
-    if (annulus && !(a < b)) {
-        error = Errors::profileOrder();
-        return std::nullopt;
-    }
-    if (!annulus && !(b > 0)) {
-        error = Errors::profileWidth();
-        return std::nullopt;
-    }
-    return annulus ? LightProfile::annulus(a, b) : LightProfile::gauss(a, b);
+    LightProfile::ParseError problem;
+    const std::optional<LightProfile> light = LightProfile::parse(text, &problem);
+    if (!light)
+        error = problem.message();
+    return light;
 }
 
 bool looksLikeDetector(const QString &argument)

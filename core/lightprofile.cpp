@@ -1,290 +1,143 @@
 #include "core/lightprofile.h"
 
+#include "core/ringintegral.h"
+
 #include <QLocale>
+#include <QStringList>
 
-#include <boost/math/quadrature/gauss.hpp>
+#include <QtGlobal>
 
-#include <algorithm>
-#include <array>
-#include <cmath>
+#include <charconv>
 #include <limits>
-
-// The light of a rectangle in polar form: μ = ∫ I(r) ℓ(r) dr, where ℓ(r) is the length of the
-// circle of radius r inside the rectangle. The profile depends on r alone, so the origin, where
-// I(|p|) has its kink, is no special point here. The rectangle is folded into the first quadrant
-// (one to four pieces), where ℓ(r) is one arc with a closed form. Between the radii of its
-// corners ℓ is smooth; near a radius where the circle touches one of the edges' lines it behaves
-// like a square root. Each stretch is integrated by Gauss–Legendre, graded towards such a point
-// and with r = s + u² on the stretch that starts at it, so that every rule sees an analytic
-// integrand well away from its singularities.
-//
-// r runs as t = r − (nearest corner's radius), and every difference of radii the arc needs is
-// rewritten from the rectangle's own edges, so that a small or thin rectangle far from the axis
-// keeps its relative accuracy: its size, not its distance, sets the rounding.
+#include <string_view>
 
 namespace {
 
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 
-// Beyond this many σ from the ring's radius the Gaussian is exactly 0 in double: 38.8² / 2 > 752.
-constexpr double gaussReach = 38.8;
-// One rule of the Gaussian spans at most this many σ, and its exponent changes by at most this
-// much across it. With 15 nodes and the nearest singularity at least a rule's length away, that
-// keeps each rule's relative error near 1e-16.
-constexpr double maxRuleSigmas = 2;
-constexpr double maxExponentChange = 8;
-
-using Rule = boost::math::quadrature::gauss<double, 15>;
-
-/// A rectangle folded into the first quadrant, 0 ≤ x0 < x1, 0 ≤ y0 < y1, seen from its nearest
-/// corner (x0, y0) at radius `nearest`: the other corners' radii and the edge lines' distances as
-/// offsets from it, each worked out without cancellation.
-struct Quadrant
+template <class... Ts> struct Overloaded : Ts...
 {
-    double x0, x1, y0, y1;
-    double nearest;
-    /// nearest − x0, nearest − y0, nearest − x1, nearest − y1: where, in t, a circle first meets
-    /// an edge's line is minus these.
-    double dx0, dy0, dx1, dy1;
-    /// Radii of (x1, y0), (x0, y1) and (x1, y1) minus nearest.
-    double lowRight, highLeft, farthest;
-
-    Quadrant(double x0, double x1, double y0, double y1)
-        : x0(x0), x1(x1), y0(y0), y1(y1), nearest(std::sqrt(x0 * x0 + y0 * y0))
-    {
-        dx0 = nearest > 0 ? y0 * y0 / (nearest + x0) : 0;
-        dy0 = nearest > 0 ? x0 * x0 / (nearest + y0) : 0;
-        dx1 = dx0 - (x1 - x0);
-        dy1 = dy0 - (y1 - y0);
-        const double wide = (x1 - x0) * (x1 + x0), high = (y1 - y0) * (y1 + y0);
-        lowRight = wide / (std::sqrt(x1 * x1 + y0 * y0) + nearest);
-        highLeft = high / (std::sqrt(x0 * x0 + y1 * y1) + nearest);
-        farthest = (wide + high) / (std::sqrt(x1 * x1 + y1 * y1) + nearest);
-    }
+    using Ts::operator()...;
 };
-
-/// The two edge lines that end the arc of a circle inside a quadrant rectangle, first the one
-/// at the smaller angle. Which two it is changes only at the corners' radii.
-enum class Arc {
-    Y0ToX0, ///< from the nearest corner's radius to the next corner's
-    X1ToX0, ///< between the other two corners, (x1, y0) being nearer
-    Y0ToY1, ///< between the other two corners, (x0, y1) being nearer
-    X1ToY1  ///< up to the farthest corner's radius
-};
-
-/// The angle of the arc of the circle of radius r = nearest + t inside q, for a t at which `arc`
-/// names its ends. Each end is a point on the circle; the angle between them comes from their
-/// cross and dot products, the cross product rewritten so that it takes no difference of nearly
-/// equal numbers.
-double arcAngle(const Quadrant &q, Arc arc, double t)
-{
-    const double r = q.nearest + t;
-    // Where the circle meets the line x = c or y = c, the other coordinate is
-    // s = √((r − c)(r + c)), with r − c = t + (nearest − c).
-    const auto s = [&q, t](double c, double d) {
-        return std::sqrt(std::max(0.0, (t + d) * (q.nearest + c + t)));
-    };
-    const double r2 = r * r;
-    double cross = 0;
-    double dot = 0;
-    switch (arc) {
-    case Arc::Y0ToX0: {
-        // (s(y0), y0) and (x0, s(x0))
-        const double sy0 = s(q.y0, q.dy0), sx0 = s(q.x0, q.dx0);
-        cross = r2 * (t * (2 * q.nearest + t)) / (sy0 * sx0 + q.x0 * q.y0);
-        dot = sy0 * q.x0 + q.y0 * sx0;
-        break;
-    }
-    case Arc::X1ToX0: {
-        // (x1, s(x1)) and (x0, s(x0))
-        const double sx1 = s(q.x1, q.dx1), sx0 = s(q.x0, q.dx0);
-        cross = r2 * ((q.x1 - q.x0) * (q.x1 + q.x0)) / (q.x1 * sx0 + q.x0 * sx1);
-        dot = q.x1 * q.x0 + sx1 * sx0;
-        break;
-    }
-    case Arc::Y0ToY1: {
-        // (s(y0), y0) and (s(y1), y1)
-        const double sy0 = s(q.y0, q.dy0), sy1 = s(q.y1, q.dy1);
-        cross = r2 * ((q.y1 - q.y0) * (q.y1 + q.y0)) / (sy0 * q.y1 + q.y0 * sy1);
-        dot = sy0 * sy1 + q.y0 * q.y1;
-        break;
-    }
-    case Arc::X1ToY1: {
-        // (x1, s(x1)) and (s(y1), y1)
-        const double sx1 = s(q.x1, q.dx1), sy1 = s(q.y1, q.dy1);
-        cross =
-            r2 * ((q.farthest - t) * (2 * q.nearest + q.farthest + t)) / (q.x1 * q.y1 + sx1 * sy1);
-        dot = q.x1 * sy1 + sx1 * q.y1;
-        break;
-    }
-    }
-    return std::atan2(std::max(0.0, cross), dot);
-}
-
-/// An edge's line as a stretch's integrand sees it: its distance c from the origin, and
-/// nearest − c.
-struct Line
-{
-    double c, d;
-};
-
-/// μ of quadrant rectangles under one ring profile.
-class RingIntegral
-{
-public:
-    explicit RingIntegral(const LightProfile &profile) : m_profile(profile)
-    {
-        if (profile.shape() == LightProfile::Shape::Annulus) {
-            m_from = profile.inner();
-            m_to = profile.outer();
-        } else {
-            m_radius = profile.radius();
-            const double sigma = profile.sigma();
-            m_sigma = sigma;
-            m_halfInverseVariance = 0.5 / (sigma * sigma);
-            m_from = std::max(0.0, m_radius - gaussReach * sigma);
-            m_to = m_radius + gaussReach * sigma;
-        }
-    }
-
-    double quadrant(const Quadrant &q) const
-    {
-        if (q.nearest >= m_to || q.nearest + q.farthest <= m_from)
-            return 0;
-        const double middleFrom = std::min(q.lowRight, q.highLeft);
-        const double middleTo = std::max(q.lowRight, q.highLeft);
-        const Line x0{q.x0, q.dx0}, x1{q.x1, q.dx1}, y0{q.y0, q.dy0}, y1{q.y1, q.dy1};
-        double sum = stretch(q, Arc::Y0ToX0, 0, middleFrom, y0, x0);
-        if (q.lowRight < q.highLeft)
-            sum += stretch(q, Arc::X1ToX0, middleFrom, middleTo, x1, x0);
-        else
-            sum += stretch(q, Arc::Y0ToY1, middleFrom, middleTo, y0, y1);
-        sum += stretch(q, Arc::X1ToY1, middleTo, q.farthest, x1, y1);
-        return sum;
-    }
-
-private:
-    double intensity(double r) const
-    {
-        if (m_profile.shape() == LightProfile::Shape::Annulus)
-            return 1; // the stretches end at the annulus's edges
-        const double d = r - m_radius;
-        return std::exp(-d * d * m_halfInverseVariance);
-    }
-
-    /// ∫ I ℓ over t in [a, b], where `arc` names the arc's ends throughout; ℓ has its
-    /// square-root points where r = ±lineA.c and r = ±lineB.c (lines through the origin have
-    /// none), all at or below a.
-    double stretch(const Quadrant &q, Arc arc, double a, double b, Line lineA, Line lineB) const
-    {
-        a = std::max(a, m_from - q.nearest);
-        b = std::min(b, m_to - q.nearest);
-        if (!(a < b))
-            return 0;
-        const auto f = [this, &q, arc](double t) {
-            const double r = q.nearest + t;
-            return intensity(r) * r * arcAngle(q, arc, t);
-        };
-
-        // The nearest square-root point s below a, and the gap to the next one below it.
-        if (lineA.c < lineB.c)
-            std::swap(lineA, lineB);
-        if (lineA.c <= 0)
-            return split(f, q.nearest, a, b, 0, false);
-        // s lies at or below a; rounding of the two ways to reach it must not put it above.
-        const double s = std::min(-lineA.d, a);
-        double gap;
-        if (lineB.c > 0 && lineB.c < lineA.c)
-            gap = lineB.d - lineA.d;
-        else
-            gap = lineA.c + (lineB.c > 0 ? lineB.c : lineA.c);
-
-        const double distance = a - s;
-        if (distance >= b - a)
-            return split(f, q.nearest, a, b, s, false);
-        // Each rule's interval lies at least its own length away from s, except the first when
-        // it starts next to s: that one takes t = s + u², which removes the root at s and sees
-        // the next point at least its own length away too.
-        double sum = 0;
-        double to;
-        if (gap >= 2 * distance) {
-            to = std::min(b, s + gap);
-            sum += split(f, q.nearest, a, to, s, true);
-        } else {
-            to = std::min(b, s + 2 * distance);
-            sum += split(f, q.nearest, a, to, s, false);
-        }
-        while (to < b) {
-            const double from = to;
-            to = std::min(b, s + 2 * (from - s));
-            sum += split(f, q.nearest, from, to, s, false);
-        }
-        return sum;
-    }
-
-    /// t in [a, b], r = base + t, in as many equal rules as the Gaussian needs; the first with
-    /// t = s + u² if asked.
-    template <class F>
-    double split(const F &f, double base, double a, double b, double s, bool substitute) const
-    {
-        int parts = 1;
-        if (m_profile.shape() == LightProfile::Shape::Gauss) {
-            const double length = b - a;
-            const double slope =
-                std::max(std::abs(base + a - m_radius), std::abs(base + b - m_radius))
-                / (m_sigma * m_sigma);
-            parts = std::max({1.0, std::ceil(length / (maxRuleSigmas * m_sigma)),
-                              std::ceil(slope * length / maxExponentChange)});
-        }
-        double sum = 0;
-        for (int i = 0; i < parts; ++i) {
-            const double from = i == 0 ? a : a + (b - a) * i / parts;
-            const double to = i + 1 == parts ? b : a + (b - a) * (i + 1) / parts;
-            if (i == 0 && substitute) {
-                const auto g = [&f, s](double u) { return 2 * u * f(s + u * u); };
-                sum += Rule::integrate(g, std::sqrt(std::max(0.0, from - s)), std::sqrt(to - s));
-            } else {
-                sum += Rule::integrate(f, from, to);
-            }
-        }
-        return sum;
-    }
-
-    const LightProfile &m_profile;
-    double m_from = 0, m_to = 0;
-    double m_radius = 0, m_sigma = 0, m_halfInverseVariance = 0;
-};
-
-/// The ranges [from, to] of |v| over v in [low, high]: one, or two where the range holds 0.
-int fold(double low, double high, std::array<std::array<double, 2>, 2> &ranges)
-{
-    if (high <= 0) {
-        ranges[0] = {-high, -low};
-        return 1;
-    }
-    if (low >= 0) {
-        ranges[0] = {low, high};
-        return 1;
-    }
-    ranges[0] = {0, -low};
-    ranges[1] = {0, high};
-    return 2;
-}
+template <class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
 
 QString shortest(double v)
 {
     return QString::number(v, 'g', QLocale::FloatingPointShortest);
 }
 
+/// The two numbers' names in the text form and in the messages.
+struct NumberNames
+{
+    const char *first, *second;
+};
+
+NumberNames numberNames(LightProfile::Shape shape)
+{
+    return shape == LightProfile::Shape::Annulus ? NumberNames{"INNER", "OUTER"}
+                                                 : NumberNames{"RADIUS", "FWHM"};
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+/// Reads one number the way kfaktor-calc reads every number: the whole text, blanks around it and
+/// a leading "+" allowed; too small to tell from 0 is 0, too large is not finite.
+std::optional<LightProfile::ParseError::Rule> readNumber(const QString &part, double &value)
+{
+    using Rule = LightProfile::ParseError::Rule;
+    const QByteArray bytes = part.toUtf8();
+    std::string_view text(bytes.constData(), std::size_t(bytes.size()));
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    if (text.size() > 1 && text.front() == '+' && text[1] != '-' && text[1] != '+')
+        text.remove_prefix(1);
+    if (text.empty())
+        return Rule::NotANumber;
+    const char *end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ptr != end)
+        return Rule::NotANumber;
+    if (ec == std::errc::result_out_of_range) {
+        const std::string_view digits = text.substr(0, text.find_first_of("eE"));
+        const bool tiny = digits.size() + 1 < text.size() && text[digits.size() + 1] == '-';
+        if (!tiny)
+            return Rule::NotFinite;
+        value = text.front() == '-' ? -0.0 : 0.0;
+        return std::nullopt;
+    }
+    if (ec != std::errc())
+        return Rule::NotANumber;
+    if (!std::isfinite(value))
+        return Rule::NotFinite;
+    return std::nullopt;
+}
+
+/// A text as a message quotes it: in single quotes, cut after 40 bytes of UTF-8, every control
+/// character written as an escape so that the message stays one line.
+QString quoted(const QString &text)
+{
+    constexpr qsizetype shown = 40;
+    const QByteArray bytes = text.toUtf8();
+    QString s = QString::fromUtf8(bytes.constData(), std::min(bytes.size(), shown));
+    if (bytes.size() > shown)
+        s += QStringLiteral("…");
+    QString out;
+    for (const QChar c : std::as_const(s)) {
+        const char16_t u = c.unicode();
+        if (u >= 0x20 && (u < 0x7f || u >= 0xa0))
+            out += c;
+        else if (u == '\n')
+            out += QLatin1String("\\n");
+        else if (u == '\r')
+            out += QLatin1String("\\r");
+        else if (u == '\t')
+            out += QLatin1String("\\t");
+        else
+            out += QStringLiteral("\\x%1").arg(int(u), 2, 16, QLatin1Char('0'));
+    }
+    return QLatin1Char('\'') + out + QLatin1Char('\'');
+}
+
 } // namespace
 
-LightProfile::LightProfile() = default;
+LightProfile::Gauss::Gauss(double radius, double fwhm)
+    : m_radius(radius), m_fwhm(fwhm), m_sigma(fwhm / (2 * std::sqrt(2 * std::log(2.0)))),
+      m_halfInverseVariance(0.5 / (m_sigma * m_sigma))
+{}
 
-LightProfile::LightProfile(Shape shape, double a, double b) : m_shape(shape), m_a(a), m_b(b)
+QString LightProfile::ParseError::message() const
 {
-    if (shape == Shape::Gauss)
-        m_sigma = b / (2 * std::sqrt(2 * std::log(2.0)));
+    switch (rule) {
+    case Rule::UnknownProfile:
+        return QStringLiteral("unknown profile %1; the profiles are uniform, annulus[:INNER:OUTER] "
+                              "and gauss[:RADIUS:FWHM]")
+            .arg(quoted(name));
+    case Rule::Format:
+        if (name == QLatin1String("uniform"))
+            return QStringLiteral("uniform takes no numbers");
+        if (name == QLatin1String("annulus"))
+            return QStringLiteral("expected annulus or annulus:INNER:OUTER");
+        return QStringLiteral("expected gauss or gauss:RADIUS:FWHM");
+    case Rule::NotANumber:
+        return what + QLatin1Char(' ') + quoted(text) + QStringLiteral(" is not a number");
+    case Rule::NotFinite:
+        return what + QLatin1Char(' ') + quoted(text) + QStringLiteral(" is not a finite number");
+    case Rule::Negative:
+        return QStringLiteral("%1 must not be negative").arg(what);
+    case Rule::Order:
+        return QStringLiteral("INNER must be less than OUTER");
+    case Rule::Width:
+        return QStringLiteral("FWHM must be greater than 0");
+    }
+    return QString();
 }
+
+LightProfile::LightProfile() = default;
 
 LightProfile LightProfile::uniform()
 {
@@ -293,90 +146,129 @@ LightProfile LightProfile::uniform()
 
 LightProfile LightProfile::annulus(double inner, double outer)
 {
-    return LightProfile(Shape::Annulus, inner, outer);
+    Q_ASSERT_X(!check(Shape::Annulus, inner, outer), "LightProfile::annulus",
+               "0 <= inner < outer, both finite");
+    return LightProfile(Annulus{inner, outer});
 }
 
 LightProfile LightProfile::gauss(double radius, double fwhm)
 {
-    return LightProfile(Shape::Gauss, radius, fwhm);
+    Q_ASSERT_X(!check(Shape::Gauss, radius, fwhm), "LightProfile::gauss",
+               "radius >= 0 and fwhm > 0, both finite");
+    return LightProfile(Gauss(radius, fwhm));
+}
+
+std::optional<LightProfile::ParseError> LightProfile::check(Shape shape, double a, double b)
+{
+    using Rule = ParseError::Rule;
+    const NumberNames names = numberNames(shape);
+    if (shape == Shape::Uniform)
+        return std::nullopt;
+    for (const auto &[value, what] : {std::pair{a, names.first}, std::pair{b, names.second}}) {
+        if (!std::isfinite(value))
+            return ParseError{Rule::NotFinite, QString(), QLatin1String(what), shortest(value)};
+    }
+    if (a < 0)
+        return ParseError{Rule::Negative, QString(), QLatin1String(names.first), QString()};
+    if (shape == Shape::Annulus && !(a < b))
+        return ParseError{Rule::Order, QString(), QString(), QString()};
+    if (shape == Shape::Gauss && !(b > 0))
+        return ParseError{Rule::Width, QString(), QString(), QString()};
+    return std::nullopt;
+}
+
+std::optional<LightProfile> LightProfile::parse(const QString &text, ParseError *error)
+{
+    using Rule = ParseError::Rule;
+    const auto refuse = [error](ParseError e) -> std::optional<LightProfile> {
+        if (error)
+            *error = std::move(e);
+        return std::nullopt;
+    };
+    const QStringList parts = text.split(QLatin1Char(':'));
+    const QString &name = parts[0];
+    if (name == QLatin1String("uniform")) {
+        if (parts.size() == 1)
+            return uniform();
+        return refuse({Rule::Format, name, QString(), QString()});
+    }
+    const bool isAnnulus = name == QLatin1String("annulus");
+    if (!isAnnulus && name != QLatin1String("gauss"))
+        return refuse({Rule::UnknownProfile, name, QString(), QString()});
+    const Shape shape = isAnnulus ? Shape::Annulus : Shape::Gauss;
+    if (parts.size() == 1)
+        return isAnnulus ? annulus() : gauss();
+    if (parts.size() != 3)
+        return refuse({Rule::Format, name, QString(), QString()});
+
+    const NumberNames names = numberNames(shape);
+    double numbers[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+        if (const std::optional<Rule> wrong = readNumber(parts[i + 1], numbers[i]))
+            return refuse({*wrong, QString(), QLatin1String(i == 0 ? names.first : names.second),
+                           parts[i + 1]});
+    }
+    if (std::optional<ParseError> wrong = check(shape, numbers[0], numbers[1]))
+        return refuse(std::move(*wrong));
+    return isAnnulus ? annulus(numbers[0], numbers[1]) : gauss(numbers[0], numbers[1]);
 }
 
 double LightProfile::inner() const
 {
-    return m_shape == Shape::Annulus ? m_a : notANumber;
+    const Annulus *a = std::get_if<Annulus>(&m_form);
+    return a ? a->inner : notANumber;
 }
 
 double LightProfile::outer() const
 {
-    return m_shape == Shape::Annulus ? m_b : notANumber;
+    const Annulus *a = std::get_if<Annulus>(&m_form);
+    return a ? a->outer : notANumber;
 }
 
 double LightProfile::radius() const
 {
-    return m_shape == Shape::Gauss ? m_a : notANumber;
+    const Gauss *g = std::get_if<Gauss>(&m_form);
+    return g ? g->radius() : notANumber;
 }
 
 double LightProfile::fwhm() const
 {
-    return m_shape == Shape::Gauss ? m_b : notANumber;
+    const Gauss *g = std::get_if<Gauss>(&m_form);
+    return g ? g->fwhm() : notANumber;
 }
 
 double LightProfile::sigma() const
 {
-    return m_shape == Shape::Gauss ? m_sigma : notANumber;
+    const Gauss *g = std::get_if<Gauss>(&m_form);
+    return g ? g->sigma() : notANumber;
 }
 
 double LightProfile::intensity(double r) const
 {
-    switch (m_shape) {
-    case Shape::Uniform:
-        break;
-    case Shape::Annulus:
-        return m_a <= r && r <= m_b ? 1 : 0;
-    case Shape::Gauss: {
-        const double d = r - m_a;
-        return std::exp(-d * d / (2 * m_sigma * m_sigma));
-    }
-    }
-    return 1;
+    return std::visit(Overloaded{[](const Uniform &) { return 1.0; },
+                                 [r](const auto &ring) { return ring.intensity(r); }},
+                      m_form);
 }
 
 double LightProfile::light(const QRectF &rect) const
 {
-    // The plain area, computed as the plane model always has.
-    if (m_shape == Shape::Uniform)
-        return rect.width() * rect.height();
-    if (!(rect.width() > 0 && rect.height() > 0))
-        return 0;
-
-    std::array<std::array<double, 2>, 2> xs{}, ys{};
-    const int nx = fold(rect.x(), rect.x() + rect.width(), xs);
-    const int ny = fold(rect.y(), rect.y() + rect.height(), ys);
-    const RingIntegral integral(*this);
-    double sum = 0;
-    for (int i = 0; i < nx; ++i) {
-        for (int j = 0; j < ny; ++j) {
-            if (xs[i][0] < xs[i][1] && ys[j][0] < ys[j][1])
-                sum += integral.quadrant(Quadrant(xs[i][0], xs[i][1], ys[j][0], ys[j][1]));
-        }
-    }
-    return sum;
+    return std::visit(
+        Overloaded{// The plain area, computed as the plane model always has.
+                   [&rect](const Uniform &) { return rect.width() * rect.height(); },
+                   [&rect](const auto &ring) { return RingIntegral::light(ring, rect); }},
+        m_form);
 }
 
 QString LightProfile::text() const
 {
-    switch (m_shape) {
-    case Shape::Uniform:
-        break;
-    case Shape::Annulus:
-        return QStringLiteral("annulus:") + shortest(m_a) + QLatin1Char(':') + shortest(m_b);
-    case Shape::Gauss:
-        return QStringLiteral("gauss:") + shortest(m_a) + QLatin1Char(':') + shortest(m_b);
-    }
-    return QStringLiteral("uniform");
-}
-
-bool LightProfile::operator==(const LightProfile &other) const
-{
-    return m_shape == other.m_shape && m_a == other.m_a && m_b == other.m_b;
+    return std::visit(Overloaded{[](const Uniform &) { return QStringLiteral("uniform"); },
+                                 [](const Annulus &a) {
+                                     return QStringLiteral("annulus:") + shortest(a.inner)
+                                            + QLatin1Char(':') + shortest(a.outer);
+                                 },
+                                 [](const Gauss &g) {
+                                     return QStringLiteral("gauss:") + shortest(g.radius())
+                                            + QLatin1Char(':') + shortest(g.fwhm());
+                                 }},
+                      m_form);
 }

@@ -1,5 +1,6 @@
 #include "core/photonsimulation.h"
 
+#include "core/conegeometry.h"
 #include "core/draws.h"
 
 #include <algorithm>
@@ -10,20 +11,20 @@
 namespace {
 
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
-// Half the scene's side: the uniform profile's pairs land evenly in −400 to 400.
-constexpr double sceneHalfSide = 400;
 // E|z| of a standard normal z: √(2/π).
 constexpr double meanAbsoluteNormal = 0.79788456080286535588;
 
-/// Where a pair's first photon lands, drawn from the profile over the plane.
+/// Where a pair's first photon lands, drawn from the profile over the plane: evenly over the
+/// scene's square under the uniform profile, else at a radius drawn from the ring and a direction
+/// drawn evenly.
 class Source
 {
 public:
-    explicit Source(const LightProfile &light) : m_light(light)
+    explicit Source(const LightProfile &light) : m_form(light.form())
     {
-        if (light.shape() == LightProfile::Shape::Gauss) {
-            m_radius = light.radius();
-            m_sigma = light.sigma();
+        if (const auto *gauss = std::get_if<LightProfile::Gauss>(&m_form)) {
+            m_radius = gauss->radius();
+            m_sigma = gauss->sigma();
             m_normalShare = m_radius / (m_radius + m_sigma * meanAbsoluteNormal);
         }
     }
@@ -32,13 +33,19 @@ public:
     /// misses whatever lies there, and its direction need not be drawn.
     bool draw(Draws &draws, double from, double to, double &x, double &y) const
     {
-        if (m_light.shape() == LightProfile::Shape::Uniform) {
-            x = (2 * draws.uniform() - 1) * sceneHalfSide;
-            y = (2 * draws.uniform() - 1) * sceneHalfSide;
+        double r = 0;
+        switch (LightProfile::Shape(m_form.index())) {
+        case LightProfile::Shape::Uniform:
+            x = (2 * draws.uniform() - 1) * ConeGeometry::sceneHalfSide;
+            y = (2 * draws.uniform() - 1) * ConeGeometry::sceneHalfSide;
             return true;
+        case LightProfile::Shape::Annulus:
+            r = annulusRadius(std::get<LightProfile::Annulus>(m_form), draws);
+            break;
+        case LightProfile::Shape::Gauss:
+            r = gaussRadius(draws);
+            break;
         }
-        const double r = m_light.shape() == LightProfile::Shape::Annulus ? annulusRadius(draws)
-                                                                         : gaussRadius(draws);
         if (r < from || r > to)
             return false;
         double c, s;
@@ -50,9 +57,9 @@ public:
 
 private:
     /// r with density ∝ r on [inner, outer].
-    double annulusRadius(Draws &draws) const
+    static double annulusRadius(const LightProfile::Annulus &annulus, Draws &draws)
     {
-        const double a = m_light.inner(), b = m_light.outer();
+        const double a = annulus.inner, b = annulus.outer;
         return std::sqrt(a * a + draws.uniform() * (b - a) * (b + a));
     }
 
@@ -73,7 +80,7 @@ private:
         }
     }
 
-    const LightProfile &m_light;
+    const LightProfile::Form &m_form;
     double m_radius = 0, m_sigma = 0, m_normalShare = 0;
 };
 

@@ -9,10 +9,10 @@
 /// Photon pairs counted: the K-factor estimated by drawing emitted pairs one by one.
 ///
 /// Each pair's first photon lands at a point p drawn from the light profile over the plane (under
-/// the uniform profile, evenly over the scene's square −400 to 400), its partner at −p. A pair is a
-/// coincidence when p lies in one of Alice's areas and −p in one of Bob's; each photon then takes
-/// its detector's bit, and inside the overlap of a side's two detectors the transmitted one with
-/// the side's scaling factor.
+/// the uniform profile, evenly over the scene's square, ConeGeometry::sceneHalfSide either way
+/// from the axis), its partner at −p. A pair is a coincidence when p lies in one of Alice's areas
+/// and −p in one of Bob's; each photon then takes its detector's bit, and inside the overlap of a
+/// side's two detectors the transmitted one with the side's scaling factor.
 ///
 /// The draws are the same on every machine: they come from `Draws` (core/draws.h), seeded with
 /// the seed and the stream.

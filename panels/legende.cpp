@@ -4,19 +4,15 @@
 #include "core/detectorarea.h"
 #include "panels/fieldcommitter.h"
 #include "panels/lenientdoublevalidator.h"
+#include "panels/refusalcue.h"
+#include "panels/resendqueue.h"
 #include "panels/textfit.h"
 #include "view/detectorcolours.h"
 
-#include <QAction>
 #include <QEvent>
 #include <QGraphicsScene>
-#include <QIcon>
 #include <QLocale>
 #include <QScrollBar>
-#include <QStyle>
-#include <QTimer>
-
-#include <algorithm>
 
 namespace {
 
@@ -36,13 +32,6 @@ void paintSwatch(QGraphicsView *swatch, const QColor &colour)
 {
     swatch->setBackgroundBrush(QBrush(colour, Qt::SolidPattern));
     swatch->setScene(new QGraphicsScene(swatch));
-}
-
-// A red that stays readable on the fields' background, in a light and in a dark colour scheme.
-QColor errorTextColour(const QPalette &palette)
-{
-    return palette.color(QPalette::Base).lightness() >= 128 ? QColor(0xc0, 0x00, 0x00)
-                                                            : QColor(0xff, 0x80, 0x80);
 }
 } // namespace
 
@@ -64,16 +53,14 @@ legende::legende(QWidget *parent) : QWidget(parent), ui(new Ui::legende)
 
     auto *validator = new LenientDoubleValidator(-1000, 1000, 4, this);
     committer = new FieldCommitter(this);
-    const QIcon warning = QIcon::fromTheme(QStringLiteral("dialog-warning"),
-                                           style()->standardIcon(QStyle::SP_MessageBoxWarning));
+    refusalCue =
+        new RefusalCue([this](const QLineEdit *field) { return refusalReason(field); }, this);
+    resends = new ResendQueue(
+        [this](int detector) { sendDetector(DetectorIndex(detector), nullptr); }, this);
     for (QLineEdit *field : fields()) {
         field->setValidator(validator);
-        QAction *cue = field->addAction(warning, QLineEdit::TrailingPosition);
-        cue->setVisible(false);
-        refusalCues.insert(field, cue);
         committer->watch(field);
-        connect(field, &QLineEdit::textEdited, this,
-                [this, field] { markRefused(field, isRefused(field)); });
+        refusalCue->watch(field);
     }
     // Return, or leaving a field with acceptable text whether changed or not, sends its detector.
     connect(committer, &FieldCommitter::committed, this,
@@ -82,8 +69,8 @@ legende::legende(QWidget *parent) : QWidget(parent), ui(new Ui::legende)
     // Return with a refused text sends nothing; the field says so, even where the text is still
     // the one the panel showed, and a screen reader tells the reason again.
     connect(committer, &FieldCommitter::rejected, this, [this](QLineEdit *field) {
-        if (isRefused(field))
-            markRefused(field, true);
+        if (RefusalCue::isRefused(field))
+            refusalCue->mark(field, true);
     });
 
     for (const Detector &d : detectors) {
@@ -139,22 +126,16 @@ void legende::brpos(QRectF area)
 void legende::showDetector(DetectorIndex index, const QRectF &area)
 {
     const Detector &d = detectors[index];
-    awaitingReport = false;
     blockiert = true;
     const QPointF centre = centreOfArea(area);
     showNumber(d.x, centre.x());
     showNumber(d.y, centre.y());
     // A size that is none of the box's entries, or no square, leaves the box empty.
-    if (!held.contains(d.size))
+    if (!resends->isHeld(d.size))
         d.size->setCurrentIndex(area.width() == area.height() ? groessen.indexOf(area.width())
                                                               : -1);
     blockiert = false;
-
-    // Sent from within the tick, it would be dropped again.
-    if (sendAgain[index] && !sendAgainScheduled) {
-        sendAgainScheduled = true;
-        QTimer::singleShot(0, this, &legende::sendHeld);
-    }
+    resends->reported(index);
 }
 
 // Every tick reports all four detectors, mostly unchanged. A field whose text stays is left
@@ -164,57 +145,33 @@ void legende::showDetector(DetectorIndex index, const QRectF &area)
 void legende::showNumber(QLineEdit *field, double value)
 {
     shownCoordinates[field] = value;
-    if (held.contains(field) || committer->isBeingEdited(field))
+    if (resends->isHeld(field) || committer->isBeingEdited(field))
         return;
     const QString text = numberText(value);
     if (field->text() == text)
         return;
     field->setText(text);
-    markRefused(field, false);
+    refusalCue->mark(field, false);
 }
 
 void legende::sendDetector(DetectorIndex index, QWidget *origin)
 {
     if (blockiert)
         return;
-    // The view drops this send; without a second one the user's value would be lost at the
-    // report. Quick typists and typing tools commit two fields within one tick.
-    if (awaitingReport) {
-        held.insert(origin);
-        sendAgain[index] = true;
-    }
-    awaitingReport = true;
+    resends->sending(index, origin);
     const Detector &d = detectors[index];
     Q_EMIT(this->*d.send)(typedInput(d));
 }
 
-// One detector per tick: the view takes one send and drops the rest until its tick has run.
-void legende::sendHeld()
-{
-    sendAgainScheduled = false;
-    if (awaitingReport)
-        return;
-    const auto first = std::find(sendAgain.begin(), sendAgain.end(), true);
-    if (first == sendAgain.end())
-        return;
-    *first = false;
-    const auto index = DetectorIndex(first - sendAgain.begin());
-    const Detector &d = detectors[index];
-    for (const QWidget *w :
-         {static_cast<QWidget *>(d.x), static_cast<QWidget *>(d.y), static_cast<QWidget *>(d.size)})
-        held.remove(w);
-    sendDetector(index, nullptr);
-}
-
 void legende::restoreShown(QLineEdit *field)
 {
-    held.remove(field);
+    resends->release(field);
     if (!shownCoordinates.contains(field))
         return;
     const QString text = numberText(shownCoordinates.value(field));
     if (field->text() != text)
         field->setText(text);
-    markRefused(field, false);
+    refusalCue->mark(field, false);
 }
 
 QRectF legende::typedInput(const Detector &d) const
@@ -234,33 +191,6 @@ double legende::coordinate(const QLineEdit *field) const
     if (field->hasAcceptableInput())
         return LenientDoubleValidator::toDouble(field->text());
     return shownCoordinates.value(field);
-}
-
-bool legende::isRefused(const QLineEdit *field)
-{
-    return !field->text().isEmpty() && !field->hasAcceptableInput();
-}
-
-// The colour alone does not do: a style sheet may set the fields' colours, and not everybody
-// tells red from black. The sign and the description need no colour.
-void legende::markRefused(QLineEdit *field, bool refused)
-{
-    QAction *cue = refusalCues.value(field);
-    if (refused) {
-        markedFields.insert(field);
-        QPalette colours;
-        colours.setColor(QPalette::Text, errorTextColour(palette()));
-        field->setPalette(colours);
-        const QString reason = refusalReason(field);
-        cue->setToolTip(reason);
-        cue->setVisible(true);
-        // Qt tells assistive tools of the change, so a screen reader announces it.
-        field->setAccessibleDescription(reason);
-    } else if (markedFields.remove(field)) {
-        field->setPalette(QPalette());
-        cue->setVisible(false);
-        field->setAccessibleDescription(QString());
-    }
 }
 
 QString legende::refusalReason(const QLineEdit *field) const
@@ -349,10 +279,7 @@ void legende::changeEvent(QEvent *e)
         }
         // The reason follows the language; a new colour scheme may have turned the fields'
         // background from light to dark.
-        for (QLineEdit *field : fields()) {
-            if (markedFields.contains(field))
-                markRefused(field, true);
-        }
+        refusalCue->refresh();
     } else if (e->type() == QEvent::StyleChange) {
         // A style sheet set at run time brings its own fonts and padding; the widgets take them
         // on after this event.

@@ -3,15 +3,15 @@
 #include <QHash>
 #include <QList>
 #include <QRectF>
-#include <QSet>
 #include <QWidget>
 
 #include <array>
 
 class FieldCommitter;
-class QAction;
 class QComboBox;
 class QLineEdit;
+class RefusalCue;
+class ResendQueue;
 
 namespace Ui {
 class legende;
@@ -74,8 +74,6 @@ private:
     /// Sends the detector, unless the panel is writing its own widgets. origin is the widget
     /// whose change the user made.
     void sendDetector(DetectorIndex d, QWidget *origin);
-    /// Sends again the first detector whose send the view could not take.
-    void sendHeld();
     /// Gives the field the detector's value back: the user pressed Escape.
     void restoreShown(QLineEdit *field);
     /// What the detector's widgets hold: the centre from the two fields, the side from the size
@@ -83,12 +81,6 @@ private:
     QRectF typedInput(const Detector &d) const;
     /// What the field contributes when its detector is sent.
     double coordinate(const QLineEdit *field) const;
-    /// True when the field holds text that it would not send.
-    static bool isRefused(const QLineEdit *field);
-    /// Shows that the field's text is refused, and why, or takes the cue away again: the text
-    /// in the error colour, a warning sign in the field whose tool tip gives the reason, and the
-    /// reason as the field's description for screen readers.
-    void markRefused(QLineEdit *field, bool refused);
     /// Why the field's text is refused, in the current language.
     QString refusalReason(const QLineEdit *field) const;
     /// Gives the detector groups and the swatches the names a screen reader announces.
@@ -108,19 +100,10 @@ private:
     std::array<Detector, 4> detectors;
     /// Each field's coordinate as the view last reported it.
     QHash<const QLineEdit *, double> shownCoordinates;
-    /// The fields marked as refused.
-    QSet<const QLineEdit *> markedFields;
-    /// Each field's warning sign, shown while its text is refused.
-    QHash<const QLineEdit *, QAction *> refusalCues;
     /// Says when an edit of one of the eight fields is finished.
     FieldCommitter *committer;
-    /// The panel has sent since the view last reported. The view then has a tick pending and
-    /// drops whatever else the panel sends until that tick has run.
-    bool awaitingReport = false;
-    /// Widgets whose value the user sent while the view could not take it: a report leaves them
-    /// alone until their detector has been sent again.
-    QSet<const QWidget *> held;
-    /// The detectors to send again once the view's tick has run.
-    std::array<bool, 4> sendAgain{};
-    bool sendAgainScheduled = false;
+    /// Marks the fields whose text is refused.
+    RefusalCue *refusalCue;
+    /// Sends again what the view dropped while its tick was pending.
+    ResendQueue *resends;
 };

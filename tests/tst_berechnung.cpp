@@ -5,7 +5,6 @@
 
 #include "view/detektor.h"
 #include "view/kegel.h"
-#include "view/randomsource.h"
 
 #include <QtTest>
 
@@ -40,14 +39,6 @@ QStringList tickEntries(const QList<QRectF> &rects, const QStringList &shares,
     return list;
 }
 
-QList<QRectF> reported(const Kegel &kegel)
-{
-    QList<QRectF> rects;
-    for (const detektor *d : kegel.detectors())
-        rects << d->sceneBoundingRect();
-    return rects;
-}
-
 } // namespace
 
 // The computation as the cone view runs it at every update tick.
@@ -70,8 +61,6 @@ private Q_SLOTS:
     void placements();
     void passingRunClearsTheDetectorsMessage();
     void burstOfMovesRunsOneComputation();
-    void startPlacementSendsOneTick_data();
-    void startPlacementSendsOneTick();
 };
 
 void TestBerechnung::placements_data()
@@ -136,36 +125,6 @@ void TestBerechnung::burstOfMovesRunsOneComputation()
 
     const QList<QRectF> rects = c.areas();
     QCOMPARE(log.lines(), tickEntries(rects, c.shares, c.joint, c.k, c.verdict));
-}
-
-void TestBerechnung::startPlacementSendsOneTick_data()
-{
-    QTest::addColumn<quint32>("seed");
-    for (quint32 seed : {1u, 42u, 4711u, 86399u})
-        QTest::addRow("seed %u", seed) << seed;
-}
-
-// The first tick, whatever the start placement: the four rectangles as the detectors lie, then
-// one computation's texts in their order. The values themselves are the placements table's.
-void TestBerechnung::startPlacementSendsOneTick()
-{
-    QFETCH(quint32, seed);
-
-    RandomSource::seed(seed);
-    Kegel kegel;
-    SignalLog log(&kegel);
-    QVERIFY(waitUntilIdle(kegel));
-    QTest::qWait(60);
-
-    const QStringList names{"posat", "posar", "posbt", "posbr", "fehler", "uat", "uar", "uatar",
-                            "ubt",   "ubr",   "ubtbr", "enn",   "ene",    "een", "eee", "kfaktor"};
-    QStringList sent;
-    for (const SignalLog::Entry &e : log.entries)
-        sent << e.name;
-    QCOMPARE(sent, names);
-    const QList<QRectF> rects = reported(kegel);
-    for (int i = 0; i < 4; ++i)
-        QCOMPARE(log.entries[i].value.toRectF(), rects[i]);
 }
 
 QTEST_MAIN(TestBerechnung)

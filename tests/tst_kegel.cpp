@@ -1,5 +1,6 @@
 #include "catalogue.h"
 #include "idle.h"
+#include "signallog.h"
 #include "window.h"
 
 #include "core/detectorarea.h"
@@ -45,10 +46,10 @@ private:
     }
 
 private Q_SLOTS:
+    void startPlacement_data();
     void startPlacement();
     void samePlacementsFromTheSameSeed();
     void spaceBarPlacesAnew();
-    void burstOfMovesGivesOneTick();
     void idleWithoutChange();
     void panelInputWhilePendingIsDropped();
     void panelInputMovesAndResizes_data();
@@ -63,25 +64,44 @@ private Q_SLOTS:
     void describesItsKeys();
 };
 
+void TestKegel::startPlacement_data()
+{
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed : {1u, 42u, 4711u, 12345u, 86399u})
+        QTest::addRow("seed %u", seed) << seed;
+}
+
+// Whatever the seed, each detector starts within one unit of its end of the ring, 30 × 30, and
+// the first tick runs once the event loop does: the four rectangles as the detectors lie, then
+// one computation's texts in their order, and nothing after it. The values themselves are the
+// placements table's.
 void TestKegel::startPlacement()
 {
-    RandomSource::seed(12345);
+    QFETCH(quint32, seed);
+
+    RandomSource::seed(seed);
     Kegel kegel;
-    QSignalSpy posat(&kegel, &Kegel::posat);
-    QSignalSpy posbr(&kegel, &Kegel::posbr);
+    SignalLog log(&kegel);
     QVERIFY(kegel.tickScheduled());
+    QCOMPARE(currentScale(kegel), 0.8);
 
     const QList<detektor *> d = kegel.detectors();
     for (int i = 0; i < 4; ++i) {
-        const QPointF end(i < 2 ? -200 : 200, 0);
-        QVERIFY(qAbs(d[i]->pos().x() - end.x()) < 1);
+        QVERIFY(qAbs(d[i]->pos().x() - (i < 2 ? -200 : 200)) < 1);
         QVERIFY(qAbs(d[i]->pos().y()) < 1);
         QCOMPARE(d[i]->boundingRect().size(), QSizeF(30, 30));
     }
-    QTRY_COMPARE(posat.count(), 1);
-    QCOMPARE(posbr.count(), 1);
-    QCOMPARE(posat.at(0).at(0).toRectF(), d[0]->sceneBoundingRect());
-    QCOMPARE(currentScale(kegel), 0.8);
+
+    QVERIFY(waitUntilIdle(kegel));
+    QTest::qWait(60);
+    const QStringList names{"posat", "posar", "posbt", "posbr", "fehler", "uat", "uar", "uatar",
+                            "ubt",   "ubr",   "ubtbr", "enn",   "ene",    "een", "eee", "kfaktor"};
+    QStringList sent;
+    for (const SignalLog::Entry &e : log.entries)
+        sent << e.name;
+    QCOMPARE(sent, names);
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(log.entries[i].value.toRectF(), d[i]->sceneBoundingRect());
 }
 
 void TestKegel::samePlacementsFromTheSameSeed()
@@ -117,30 +137,6 @@ void TestKegel::spaceBarPlacesAnew()
     QCOMPARE(positions(second), before);
     QTest::keyClick(&second, Qt::Key_Space);
     QCOMPARE(positions(second), after);
-}
-
-void TestKegel::burstOfMovesGivesOneTick()
-{
-    Kegel kegel;
-    QVERIFY(waitUntilIdle(kegel));
-    QList<std::shared_ptr<QSignalSpy>> spies;
-    for (auto signal : {&Kegel::posat, &Kegel::posar, &Kegel::posbt, &Kegel::posbr})
-        spies << std::make_shared<QSignalSpy>(&kegel, signal);
-
-    detektor *at = kegel.detectors().at(0);
-    detektor *bt = kegel.detectors().at(2);
-    for (int step = 0; step < 20; ++step) {
-        at->setPos(-150 + step, 10);
-        bt->setPos(150 - step, -10);
-    }
-    kegel.zufallsposition();
-    at->setPos(-120, 30);
-    QVERIFY(waitUntilIdle(kegel));
-    QTest::qWait(100);
-
-    for (const auto &spy : spies)
-        QCOMPARE(spy->count(), 1);
-    QCOMPARE(spies[0]->at(0).at(0).toRectF(), QRectF(-135, 15, 30, 30));
 }
 
 void TestKegel::idleWithoutChange()

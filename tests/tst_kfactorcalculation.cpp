@@ -1,15 +1,12 @@
 #include "core/kfactorcalculation.h"
-#include "tests/cellcover.h"
+#include "tests/celloracle.h"
 #include "tests/placementcase.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
 
-#include <algorithm>
-#include <array>
 #include <cmath>
 #include <limits>
-#include <vector>
 
 using Verdict = KFactorCalculation::Verdict;
 Q_DECLARE_METATYPE(Verdict)
@@ -17,125 +14,6 @@ Q_DECLARE_METATYPE(Verdict)
 namespace {
 
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
-
-/// The same quantities worked out another way: every edge of the four areas cuts the plane into
-/// cells, each cell is covered by a fixed set of areas, and a cell's area counts towards every
-/// quantity its set belongs to. The beam splitters act cell by cell.
-struct Oracle
-{
-    std::array<double, 6> shares{notANumber, notANumber, notANumber,
-                                 notANumber, notANumber, notANumber};
-    double sA = notANumber, cA = notANumber, sB = notANumber, cB = notANumber;
-    std::array<double, 4> p{notANumber, notANumber, notANumber, notANumber};
-    double k = notANumber;
-    Verdict verdict = Verdict::Ok;
-    /// The placement lies within `margin` of a point where a check changes its outcome, so that
-    /// rounding alone may tip the verdict either way.
-    bool nearBoundary = false;
-
-    static constexpr double margin = 1e-9;
-    static constexpr double tolerance = 1e-8;
-
-    Oracle(const QRectF &at, const QRectF &ar, const QRectF &bt, const QRectF &br)
-    {
-        // Area per set of covering rectangles, worked out cell by cell in long double.
-        const std::array<long double, 16> cover =
-            coverPerSet({at, ar, bt, br}, [](const QRectF &cell) {
-                return static_cast<long double>(cell.width()) * cell.height();
-            });
-
-        // alice/bob: 1 transmitted only, 2 reflected only, 3 both.
-        long double total = 0;
-        std::array<long double, 4> aliceArea{}, bobArea{};
-        for (int set = 0; set < 16; ++set) {
-            const int alice = set & 3, bob = set >> 2;
-            if (alice == 0 || bob == 0)
-                continue;
-            total += cover[set];
-            aliceArea[alice] += cover[set];
-            bobArea[bob] += cover[set];
-        }
-        const auto t = static_cast<double>(total);
-        for (int i = 0; i < 3; ++i) {
-            shares[i] = static_cast<double>(aliceArea[i + 1] / total);
-            shares[i + 3] = static_cast<double>(bobArea[i + 1] / total);
-        }
-
-        const auto near = [](double a, double b) { return std::abs(a - b) <= margin; };
-        if (t > 0 && t <= margin)
-            nearBoundary = true;
-
-        // Where a side's two areas do not overlap, their single areas must be equal; where they
-        // do, the factor that halves the side's total must lie in [0, 1].
-        const auto noOverlap = [&](const std::array<long double, 4> &area) {
-            const auto difference = std::abs(static_cast<double>(area[1] - area[2]));
-            if (area[3] > 0 && area[3] <= margin)
-                nearBoundary = true;
-            if (area[3] == 0 && near(difference, tolerance))
-                nearBoundary = true;
-            return area[3] == 0 && difference > tolerance;
-        };
-        const auto factor = [&](const std::array<long double, 4> &area, double &s, double &c) {
-            if (area[3] == 0) {
-                s = 0;
-                c = 0;
-                return true;
-            }
-            s = static_cast<double>((total / 2 - area[1]) / area[3]);
-            c = 1 - s;
-            if (near(s, 0) || near(s, 1))
-                nearBoundary = true;
-            return s >= 0 && s <= 1;
-        };
-
-        const bool aliceNoOverlap = noOverlap(aliceArea);
-        const bool bobNoOverlap = noOverlap(bobArea);
-        if (aliceNoOverlap || bobNoOverlap) {
-            verdict = aliceNoOverlap ? Verdict::AliceNoOverlap : Verdict::BobNoOverlap;
-            return;
-        }
-        if (!factor(aliceArea, sA, cA)) {
-            verdict = Verdict::AliceScaling;
-            return;
-        }
-        if (!factor(bobArea, sB, cB)) {
-            verdict = Verdict::BobScaling;
-            return;
-        }
-
-        // Each cell's area splits into the four outcomes by the product of both sides' weights.
-        const auto weight = [](int side, int bit, double s, double c) {
-            if (side == 3)
-                return bit == 0 ? s : c;
-            return side == bit + 1 ? 1.0 : 0.0;
-        };
-        std::array<long double, 4> joint{};
-        for (int set = 0; set < 16; ++set) {
-            const int alice = set & 3, bob = set >> 2;
-            if (alice == 0 || bob == 0)
-                continue;
-            for (int a = 0; a < 2; ++a) {
-                for (int b = 0; b < 2; ++b)
-                    joint[a * 2 + b] +=
-                        cover[set] * weight(alice, a, sA, cA) * weight(bob, b, sB, cB);
-            }
-        }
-        long double sum = 0;
-        for (int i = 0; i < 4; ++i) {
-            p[i] = static_cast<double>(joint[i] / total);
-            sum += joint[i] / total;
-        }
-        if (t == 0 || std::abs(static_cast<double>(sum) - 1) > tolerance) {
-            verdict = Verdict::SumNotOne;
-            return;
-        }
-        k = static_cast<double>((joint[0] + joint[3] - joint[1] - joint[2]) / total / sum);
-        if (near(std::abs(k), 1))
-            nearBoundary = true;
-        if (std::abs(k) > 1)
-            verdict = Verdict::KOutOfRange;
-    }
-};
 
 bool close(double a, double b)
 {
@@ -285,7 +163,7 @@ void TestKFactorCalculation::compareWithOracle(const QRectF &at, const QRectF &a
                                                const QRectF &br)
 {
     const auto r = KFactorCalculation::compute(at, ar, bt, br);
-    const Oracle o(at, ar, bt, br);
+    const CellOracle o({at, ar, bt, br});
     const QString where = QStringLiteral("at %1 ar %2 bt %3 br %4")
                               .arg(describe(at), describe(ar), describe(bt), describe(br));
     QVERIFY2(r.verdict == o.verdict, qPrintable(QStringLiteral("verdict %1, oracle %2, %3")
@@ -366,7 +244,7 @@ void TestKFactorCalculation::agreesWithOracle()
                 QPointF(coordinate(i < 2 ? -100 : 100, spread), coordinate(0, spread)),
                 QSizeF(side, side));
         }
-        const Oracle o(r[0], r[1], r[2], r[3]);
+        const CellOracle o({r[0], r[1], r[2], r[3]});
         if (o.nearBoundary)
             continue;
         compareWithOracle(r[0], r[1], r[2], r[3]);
@@ -412,7 +290,7 @@ void TestKFactorCalculation::largeSides()
                                  (random.generateDouble() * 2 - 1) * spread);
             r[i] = areaAroundCentre(centre, QSizeF(side, side));
         }
-        if (Oracle(r[0], r[1], r[2], r[3]).nearBoundary)
+        if (CellOracle({r[0], r[1], r[2], r[3]}).nearBoundary)
             continue;
         const auto result = KFactorCalculation::compute(r[0], r[1], r[2], r[3]);
         if (result.ta != result.tb)

@@ -1,73 +1,18 @@
 #include "core/detectorarea.h"
 #include "core/kfactorcalculation.h"
-#include "tests/cellcover.h"
+#include "tests/celloracle.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
 
-#include <algorithm>
 #include <array>
 #include <cmath>
-#include <vector>
 
 using Verdict = KFactorCalculation::Verdict;
 Q_DECLARE_METATYPE(Verdict)
 Q_DECLARE_METATYPE(LightProfile)
 
 namespace {
-
-/// The weighted model worked out cell by cell: the four areas' edges cut the plane into cells,
-/// each covered by a fixed set of areas; a cell's light counts towards every quantity its set
-/// belongs to, and the beam splitters act cell by cell. Only placements far from every check's
-/// boundary are compared.
-struct CellOracle
-{
-    std::array<double, 6> shares{};
-    double sA = 0, sB = 0, k = 0;
-    std::array<double, 4> p{};
-    bool ok = false;
-
-    CellOracle(const std::array<QRectF, 4> &areas, const LightProfile &light)
-    {
-        const std::array<long double, 16> cover =
-            coverPerSet(areas, [&light](const QRectF &cell) { return light.light(cell); });
-        long double total = 0;
-        std::array<long double, 4> alice{}, bob{};
-        for (int set = 0; set < 16; ++set) {
-            total += cover[set];
-            alice[set & 3] += cover[set];
-            bob[set >> 2] += cover[set];
-        }
-        for (int i = 0; i < 3; ++i) {
-            shares[i] = static_cast<double>(alice[i + 1] / total);
-            shares[i + 3] = static_cast<double>(bob[i + 1] / total);
-        }
-        // Every side here has its two detectors overlapping well within [0, 1].
-        if (alice[3] < 1e-6 * total || bob[3] < 1e-6 * total)
-            return;
-        sA = static_cast<double>((total / 2 - alice[1]) / alice[3]);
-        sB = static_cast<double>((total / 2 - bob[1]) / bob[3]);
-        if (sA < 1e-6 || sA > 1 - 1e-6 || sB < 1e-6 || sB > 1 - 1e-6)
-            return;
-        const auto weight = [](int side, int bit, double s) {
-            if (side == 3)
-                return bit == 0 ? s : 1 - s;
-            return side == bit + 1 ? 1.0 : 0.0;
-        };
-        std::array<long double, 4> joint{};
-        for (int set = 0; set < 16; ++set) {
-            for (int a = 0; a < 2; ++a) {
-                for (int b = 0; b < 2; ++b)
-                    joint[a * 2 + b] +=
-                        cover[set] * weight(set & 3, a, sA) * weight(set >> 2, b, sB);
-            }
-        }
-        for (int i = 0; i < 4; ++i)
-            p[i] = static_cast<double>(joint[i] / total);
-        k = static_cast<double>((joint[0] + joint[3] - joint[1] - joint[2]) / total);
-        ok = true;
-    }
-};
 
 std::array<QRectF, 4> squares(const std::array<QPointF, 4> &centres, double side)
 {
@@ -124,8 +69,9 @@ void TestLightComputation::agreesWithCells()
                                  (random.generateDouble() * 2 - 1) * 8);
             r[i] = areaAroundCentre((i < 2 ? centre : -centre) + jitter, QSizeF(side, side));
         }
+        // Only placements far from every check's boundary are compared.
         const CellOracle o(r, light);
-        if (!o.ok)
+        if (o.verdict != Verdict::Ok || o.nearBoundary)
             continue;
         const auto result = KFactorCalculation::compute(r[0], r[1], r[2], r[3], light);
         QCOMPARE(result.verdict, Verdict::Ok);

@@ -12,6 +12,8 @@
 #include <vector>
 
 Q_DECLARE_METATYPE(LightProfile)
+Q_DECLARE_METATYPE(LightProfile::ParseError::Rule)
+Q_DECLARE_METATYPE(LightProfile::Shape)
 
 namespace {
 
@@ -173,6 +175,12 @@ private Q_SLOTS:
     void uniformIsThePlainArea();
     void text_data();
     void text();
+    void parse_data();
+    void parse();
+    void parseRefuses_data();
+    void parseRefuses();
+    void checkRefusesNonFinite_data();
+    void checkRefusesNonFinite();
 };
 
 void TestLightProfile::quotedValues_data()
@@ -334,11 +342,142 @@ void TestLightProfile::text_data()
                                << QStringLiteral("annulus:0:1e+06");
 }
 
+/// The text form names the profile and reads back to it.
 void TestLightProfile::text()
 {
     QFETCH(LightProfile, profile);
     QFETCH(QString, text);
     QCOMPARE(profile.text(), text);
+    QCOMPARE(LightProfile::parse(text), std::optional<LightProfile>(profile));
+}
+
+void TestLightProfile::parse_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<LightProfile>("profile");
+
+    QTest::newRow("annulus as drawn") << "annulus" << LightProfile::annulus(185, 215);
+    QTest::newRow("Gaussian ring as drawn") << "gauss" << LightProfile::gauss(200, 30);
+    QTest::newRow("blanks and plus signs")
+        << "annulus: 180.5\t:+230 " << LightProfile::annulus(180.5, 230);
+    QTest::newRow("exponents") << "gauss:2e2:3E1" << LightProfile::gauss(200, 30);
+    QTest::newRow("ring of radius 0") << "gauss:0:1e-3" << LightProfile::gauss(0, 0.001);
+    QTest::newRow("radius too small to tell from 0")
+        << "gauss:1e-400:30" << LightProfile::gauss(0, 30);
+}
+
+void TestLightProfile::parse()
+{
+    QFETCH(QString, text);
+    QFETCH(LightProfile, profile);
+    LightProfile::ParseError error{LightProfile::ParseError::Rule::Order, "x", "y", "z"};
+    const std::optional<LightProfile> got = LightProfile::parse(text, &error);
+    QVERIFY(got);
+    QCOMPARE(*got, profile);
+    // Untouched when the text is good.
+    QCOMPARE(error.name, QStringLiteral("x"));
+}
+
+void TestLightProfile::parseRefuses_data()
+{
+    using Rule = LightProfile::ParseError::Rule;
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Rule>("rule");
+    QTest::addColumn<QString>("message");
+
+    const QString profiles =
+        "; the profiles are uniform, annulus[:INNER:OUTER] and gauss[:RADIUS:FWHM]";
+    QTest::newRow("unknown name") << "ring" << Rule::UnknownProfile
+                                  << "unknown profile 'ring'" + profiles;
+    QTest::newRow("name in capitals")
+        << "Gauss:200:30" << Rule::UnknownProfile << "unknown profile 'Gauss'" + profiles;
+    QTest::newRow("nothing") << "" << Rule::UnknownProfile << "unknown profile ''" + profiles;
+    QTest::newRow("uniform with numbers")
+        << "uniform:1:2" << Rule::Format << "uniform takes no numbers";
+    QTest::newRow("one number") << "annulus:185" << Rule::Format
+                                << "expected annulus or annulus:INNER:OUTER";
+    QTest::newRow("three numbers")
+        << "gauss:200:30:1" << Rule::Format << "expected gauss or gauss:RADIUS:FWHM";
+    QTest::newRow("not a number") << "gauss:abc:30" << Rule::NotANumber
+                                  << "RADIUS 'abc' is not a number";
+    QTest::newRow("the first number's fault first")
+        << "annulus:x:-1" << Rule::NotANumber << "INNER 'x' is not a number";
+    QTest::newRow("empty number") << "gauss:200:" << Rule::NotANumber << "FWHM '' is not a number";
+    QTest::newRow("control characters escaped")
+        << "annulus:\t1\n:2" << Rule::NotANumber << "INNER '\\t1\\n' is not a number";
+    QTest::newRow("long text cut") << "gauss:200:" + QString(45, '7') + "x" << Rule::NotANumber
+                                   << "FWHM '" + QString(40, '7') + "…' is not a number";
+    QTest::newRow("infinite") << "annulus:185:inf" << Rule::NotFinite
+                              << "OUTER 'inf' is not a finite number";
+    QTest::newRow("beyond double")
+        << "gauss:1e999:30" << Rule::NotFinite << "RADIUS '1e999' is not a finite number";
+    QTest::newRow("not a number spelt nan")
+        << "gauss:200:nan" << Rule::NotFinite << "FWHM 'nan' is not a finite number";
+    QTest::newRow("negative INNER")
+        << "annulus:-5:10" << Rule::Negative << "INNER must not be negative";
+    QTest::newRow("negative RADIUS")
+        << "gauss:-1:30" << Rule::Negative << "RADIUS must not be negative";
+    QTest::newRow("INNER above OUTER")
+        << "annulus:215:185" << Rule::Order << "INNER must be less than OUTER";
+    QTest::newRow("INNER equal to OUTER")
+        << "annulus:200:200" << Rule::Order << "INNER must be less than OUTER";
+    QTest::newRow("OUTER too small to tell from 0")
+        << "annulus:0:1e-400" << Rule::Order << "INNER must be less than OUTER";
+    QTest::newRow("FWHM 0") << "gauss:200:0" << Rule::Width << "FWHM must be greater than 0";
+    QTest::newRow("negative FWHM")
+        << "gauss:200:-30" << Rule::Width << "FWHM must be greater than 0";
+}
+
+/// Each refusal names the rule broken, and its message is the one kfaktor-calc prints.
+void TestLightProfile::parseRefuses()
+{
+    using Rule = LightProfile::ParseError::Rule;
+    QFETCH(QString, text);
+    QFETCH(Rule, rule);
+    QFETCH(QString, message);
+    LightProfile::ParseError error;
+    QVERIFY(!LightProfile::parse(text, &error));
+    QCOMPARE(error.rule, rule);
+    QCOMPARE(error.message(), message);
+    // The numbers' rules are check()'s.
+    if (rule == Rule::Negative || rule == Rule::Order || rule == Rule::Width) {
+        const QStringList parts = text.split(':');
+        const std::optional<LightProfile::ParseError> checked = LightProfile::check(
+            parts[0] == "annulus" ? LightProfile::Shape::Annulus : LightProfile::Shape::Gauss,
+            parts[1].toDouble(), parts[2].toDouble());
+        QCOMPARE(checked, std::optional(error));
+    }
+}
+
+void TestLightProfile::checkRefusesNonFinite_data()
+{
+    QTest::addColumn<LightProfile::Shape>("shape");
+    QTest::addColumn<double>("a");
+    QTest::addColumn<double>("b");
+    QTest::addColumn<QString>("message");
+
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("radius not a number")
+        << LightProfile::Shape::Gauss << nan << 30.0 << "RADIUS 'nan' is not a finite number";
+    QTest::newRow("infinite width")
+        << LightProfile::Shape::Gauss << 200.0 << inf << "FWHM 'inf' is not a finite number";
+    QTest::newRow("infinite outer edge")
+        << LightProfile::Shape::Annulus << 0.0 << inf << "OUTER 'inf' is not a finite number";
+}
+
+/// Numbers that never were text, as a dialog or a script hands them over: a NaN radius would
+/// pass the sign rules, so finiteness is a rule of its own.
+void TestLightProfile::checkRefusesNonFinite()
+{
+    QFETCH(LightProfile::Shape, shape);
+    QFETCH(double, a);
+    QFETCH(double, b);
+    QFETCH(QString, message);
+    const std::optional<LightProfile::ParseError> error = LightProfile::check(shape, a, b);
+    QVERIFY(error);
+    QCOMPARE(error->rule, LightProfile::ParseError::Rule::NotFinite);
+    QCOMPARE(error->message(), message);
 }
 
 QTEST_APPLESS_MAIN(TestLightProfile)

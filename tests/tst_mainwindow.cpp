@@ -1,8 +1,8 @@
 #include "app/mainwindow.h"
-#include "view/detektor.h"
 #include "view/kegel.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
@@ -17,6 +17,7 @@ class TestMainWindow : public QObject
 private Q_SLOTS:
     void startsMaximizedWithMenus();
     void firstTickRunsOnceTheLoopStarts();
+    void viewHasTheKeyboardFocus();
     void beendenEndsTheRunWithZero();
 };
 
@@ -40,6 +41,8 @@ void TestMainWindow::startsMaximizedWithMenus()
     QTRY_COMPARE(window.size(), QSize(800, 600));
 }
 
+// Where the detectors start and what the first tick sends is the view's own test; here the
+// window must neither run the tick while it is built nor run it twice.
 void TestMainWindow::firstTickRunsOnceTheLoopStarts()
 {
     MainWindow window;
@@ -49,14 +52,20 @@ void TestMainWindow::firstTickRunsOnceTheLoopStarts()
     QCOMPARE(posat.count(), 0);
     QTRY_COMPARE(posat.count(), 1);
     QCOMPARE(posbr.count(), 1);
+    QTest::qWait(100);
+    QCOMPARE(posat.count(), 1);
+}
 
-    const QList<detektor *> d = kegel->detectors();
-    for (int i = 0; i < 4; ++i) {
-        QVERIFY(qAbs(d[i]->pos().x() - (i < 2 ? -200 : 200)) < 1);
-        QVERIFY(qAbs(d[i]->pos().y()) < 1);
-        QCOMPARE(d[i]->boundingRect().size(), QSizeF(30, 30));
-    }
-    QVERIFY(kegel->hasFocus() || !window.isActiveWindow());
+// The keys of the view (zoom, the space bar) work from the start, without a click.
+void TestMainWindow::viewHasTheKeyboardFocus()
+{
+    MainWindow window;
+    Kegel *kegel = window.findChild<Kegel *>();
+    QCOMPARE(window.focusWidget(), kegel);
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(kegel->hasFocus());
+    QCOMPARE(QApplication::focusWidget(), kegel);
 }
 
 void TestMainWindow::beendenEndsTheRunWithZero()

@@ -5,19 +5,29 @@
 
 #include "app/mainwindow.h"
 #include "core/detectorarea.h"
+#include "core/kfactorcalculation.h"
+#include "core/lightprofile.h"
 #include "dialogs/beschreibung.h"
 #include "view/detektor.h"
 #include "view/kegel.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QRandomGenerator>
 #include <QWheelEvent>
 #include <QtTest>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
+#include <iterator>
 #include <limits>
 #include <optional>
 
@@ -51,10 +61,69 @@ std::optional<quint32> seedToRun()
     return fromEnvironment("KFAKTOR_STRESS_SEED", defaultSeed, 0,
                            std::numeric_limits<quint32>::max());
 }
+
+/// What the menus are set to, as the session expects it. Every run starts in English under the
+/// plane model.
+struct Settings
+{
+    bool english = true;
+    const char *lightEntry = "actionPlane";
+    LightProfile light = LightProfile::uniform();
+};
+
+/// A menu entry the session chooses at random, and what choosing it sets.
+struct MenuChoice
+{
+    const char *action;
+    std::function<void(Settings &)> apply;
+};
+
+// A new menu entry goes here, with what it sets, or below among the entries with an action of
+// their own; the session fails until it is in one of the two.
+const MenuChoice menuChoices[] = {
+    {"actionEnglisch", [](Settings &s) { s.english = true; }},
+    {"actionDeutsch", [](Settings &s) { s.english = false; }},
+    {"actionPlane",
+     [](Settings &s) {
+         s.lightEntry = "actionPlane";
+         s.light = LightProfile::uniform();
+     }},
+    {"actionRingAsDrawn",
+     [](Settings &s) {
+         s.lightEntry = "actionRingAsDrawn";
+         s.light = LightProfile::annulus();
+     }},
+    {"actionGaussianRing",
+     [](Settings &s) {
+         s.lightEntry = "actionGaussianRing";
+         s.light = LightProfile::gauss();
+     }},
+};
+// Quitting would end the session; the description dialog is opened and closed by its own action.
+const char *const entriesWithActionsOfTheirOwn[] = {"actionBeenden", "actionBeschreibung"};
+constexpr int choiceCount = int(std::size(menuChoices));
+
+/// The names of every entry in the window's menus, submenus' entries included.
+QStringList menuEntries(const QWidget *window)
+{
+    QStringList names;
+    std::function<void(const QMenu *)> collect = [&](const QMenu *menu) {
+        for (const QAction *a : menu->actions()) {
+            if (a->menu())
+                collect(a->menu());
+            else if (!a->isSeparator())
+                names << a->objectName();
+        }
+    };
+    for (const QAction *a : window->findChild<QMenuBar *>()->actions())
+        collect(a->menu());
+    return names;
+}
 } // namespace
 
 // A seeded random run of user actions on the real main window; after every update tick the
-// detectors, the panels and the results must agree with each other. Set KFAKTOR_STRESS_SEED
+// detectors, the panels and the results must agree with each other and with the menus' choices,
+// the light above all. Set KFAKTOR_STRESS_SEED
 // and KFAKTOR_STRESS_STEPS to replay or lengthen a run: every random draw is made whatever the
 // program's state, so the same seed gives the same actions, and a longer run begins like a
 // shorter one.
@@ -86,7 +155,10 @@ private:
     static double percent(const QString &text) { return text.chopped(1).toDouble(); }
 
     quint32 seed = defaultSeed;
-    bool english = true; // every run starts in English
+    Settings settings;
+    /// How many ticks were checked after each menu choice, in menuChoices' order.
+    std::array<int, choiceCount> checkedAfter{};
+    int lastChoice = -1;
     int step = 0;
     QRandomGenerator random;
     Window *window = nullptr;
@@ -114,6 +186,14 @@ void TestStress::randomUserSession()
     kegel = session.kegel;
     QVERIFY(QTest::qWaitForWindowExposed(&session.main));
     QVERIFY(session.idle);
+    for (const QString &entry : menuEntries(&session.main)) {
+        const auto named = [&entry](const char *name) { return entry == QLatin1String(name); };
+        QVERIFY2(std::any_of(std::begin(menuChoices), std::end(menuChoices),
+                             [&named](const MenuChoice &c) { return named(c.action); })
+                     || std::any_of(std::begin(entriesWithActionsOfTheirOwn),
+                                    std::end(entriesWithActionsOfTheirOwn), named),
+                 qPrintable(entry + QStringLiteral(": a menu entry the session never chooses")));
+    }
 
     // Up to three actions fall into one tick, as when a user is quick.
     for (step = 0; step < steps; ++step) {
@@ -127,6 +207,14 @@ void TestStress::randomUserSession()
         checkInvariants();
         if (QTest::currentTestFailed())
             return;
+        if (lastChoice >= 0)
+            ++checkedAfter[lastChoice];
+    }
+
+    // A full run must have been checked after every menu choice, each light among them.
+    if (steps >= defaultSteps) {
+        for (int i = 0; i < choiceCount; ++i)
+            QVERIFY2(checkedAfter[i] > 0, menuChoices[i].action);
     }
 }
 
@@ -200,11 +288,14 @@ void TestStress::act()
         sizes->setCurrentIndex(random.bounded(sizes->count()));
         break;
     }
-    case 10: // a language switch
-        english = random.bounded(2);
-        MenuDriver::trigger(&window->main, english ? "actionEnglisch" : "actionDeutsch");
+    case 10: { // a menu entry: the language or the light
+        lastChoice = random.bounded(choiceCount);
+        const MenuChoice &choice = menuChoices[lastChoice];
+        choice.apply(settings);
+        MenuDriver::trigger(&window->main, choice.action);
         QCoreApplication::processEvents();
         break;
+    }
     default: { // the description dialog, opened and closed
         QDialog *dialog = MenuDriver::openDescription(&window->main);
         QVERIFY2(dialog, qPrintable(where()));
@@ -246,22 +337,53 @@ void TestStress::checkInvariants()
                  qPrintable(mismatch(QLatin1String(code + "s"), sizes->currentText(), size)));
     }
 
+    // The light chosen last is checked in its menu and named above the results.
+    QVERIFY2(window->main.findChild<QAction *>(QLatin1String(settings.lightEntry))->isChecked(),
+             qPrintable(where() + QStringLiteral(": ") + QLatin1String(settings.lightEntry)));
+    const auto *lightNote = window->main.findChild<QLabel *>(QStringLiteral("lightNote"));
+    QVERIFY2(lightNote->isVisible() == !settings.light.isUniform(), qPrintable(where()));
+    if (!settings.light.isUniform())
+        QVERIFY2(lightNote->text().contains(
+                     window->main.findChild<QAction *>(QLatin1String(settings.lightEntry))->text()),
+                 qPrintable(where() + QStringLiteral(": ") + lightNote->text()));
+
+    // The results are the computation's for the detectors as they lie, under that light.
+    using Verdict = KFactorCalculation::Verdict;
+    const KFactorCalculation::Result r = KFactorCalculation::compute(
+        detectors[0]->sceneBoundingRect(), detectors[1]->sceneBoundingRect(),
+        detectors[2]->sceneBoundingRect(), detectors[3]->sceneBoundingRect(), settings.light);
+    const bool answered = r.verdict == Verdict::Ok;
+    const auto shown = [&](double value) {
+        return answered ? KFactorCalculation::prozent(value) : QString();
+    };
+    const std::pair<const char *, QString> expected[] = {
+        {"at", KFactorCalculation::prozent(r.uat)},
+        {"ar", KFactorCalculation::prozent(r.uar)},
+        {"atar", KFactorCalculation::prozent(r.uatar)},
+        {"bt", KFactorCalculation::prozent(r.ubt)},
+        {"br", KFactorCalculation::prozent(r.ubr)},
+        {"btbr", KFactorCalculation::prozent(r.ubtbr)},
+        {"nn", shown(r.p00)},
+        {"ne", shown(r.p01)},
+        {"en", shown(r.p10)},
+        {"ee", shown(r.p11)},
+        {"k", shown(r.k)}};
+    QStringList mismatches;
+    for (const auto &[name, text] : expected) {
+        if (box(name)->text() != text)
+            mismatches << mismatch(QLatin1String(name), box(name)->text(), text);
+    }
+    // A detector's own message never survives a tick: the computation clears the box first.
+    // The message must be in the language that is active now.
     const QString error =
         window->resultsPanel->findChild<QPlainTextEdit *>(QStringLiteral("fehler"))->toPlainText();
-    if (!error.isEmpty()) {
-        // A detector's own message never survives a tick: the computation clears the box first.
-        // The message must be in the language that is active now.
-        using Verdict = KFactorCalculation::Verdict;
-        QStringList known;
-        for (Verdict v :
-             {Verdict::AreasDiffer, Verdict::AliceNoOverlap, Verdict::BobNoOverlap,
-              Verdict::AliceScaling, Verdict::BobScaling, Verdict::SumNotOne, Verdict::KOutOfRange})
-            known << Catalogue::checkMessage(v, english);
-        QVERIFY2(known.contains(error), qPrintable(where() + QStringLiteral(": ") + error));
-        for (const char *name : {"nn", "ne", "en", "ee", "k"})
-            QVERIFY2(box(name)->text().isEmpty(), qPrintable(where()));
+    const QString message =
+        answered ? QString() : Catalogue::checkMessage(r.verdict, settings.english);
+    if (error != message)
+        mismatches << mismatch(QStringLiteral("fehler"), error, message);
+    QVERIFY2(mismatches.isEmpty(), qPrintable(mismatches.join(QLatin1Char('\n'))));
+    if (!answered)
         return;
-    }
 
     // Each text is rounded to 0.005%; sums of n texts may be off by n times that.
     const double tolerance = 0.005 + 1e-9;

@@ -7,6 +7,8 @@
 #include "view/randomsource.h"
 #include "view/sensitivityarrow.h"
 
+#include "core/conegeometry.h"
+
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGraphicsScene>
@@ -25,7 +27,6 @@ constexpr qreal startScale = 0.8;
 constexpr qreal minScale = 0.2;
 constexpr qreal maxScale = 20.0;
 constexpr qreal keyZoomStep = 1.2;
-constexpr qreal ringRadius = 200.0;
 constexpr int focusFrameWidth = 2;
 // The longest sensitivity arrow, in scene units.
 constexpr qreal longestArrow = 40;
@@ -35,7 +36,8 @@ Kegel::Kegel(QWidget *parent) : QGraphicsView(parent)
 {
     auto *cone = new QGraphicsScene(this);
     cone->setItemIndexMethod(QGraphicsScene::NoIndex);
-    cone->setSceneRect(-400, -400, 800, 800);
+    constexpr qreal half = ConeGeometry::sceneHalfSide;
+    cone->setSceneRect(-half, -half, 2 * half, 2 * half);
     setScene(cone);
 
     setCacheMode(CacheBackground);
@@ -93,7 +95,8 @@ void Kegel::scheduleTick()
 void Kegel::zufallsposition()
 {
     for (detektor *d : detectors()) {
-        const qreal centreX = d == at || d == ar ? -ringRadius : ringRadius;
+        const qreal centreX =
+            d == at || d == ar ? -ConeGeometry::ringRadius : ConeGeometry::ringRadius;
         const double d1 = RandomSource::fraction();
         const double d2 = RandomSource::fraction();
         const double d3 = RandomSource::fraction();
@@ -347,9 +350,10 @@ void Kegel::drawBackground(QPainter *painter, const QRectF &rect)
 void Kegel::drawRing(QPainter *painter) const
 {
     if (light.isUniform()) {
-        painter->setPen(QPen(Qt::black, 30));
+        painter->setPen(QPen(Qt::black, ConeGeometry::ringWidth));
         painter->setBrush(Qt::NoBrush);
-        painter->drawEllipse(QRectF(-ringRadius, -ringRadius, 2 * ringRadius, 2 * ringRadius));
+        constexpr qreal radius = ConeGeometry::ringRadius;
+        painter->drawEllipse(QRectF(-radius, -radius, 2 * radius, 2 * radius));
         return;
     }
     const bool annulus = light.shape() == LightProfile::Shape::Annulus;
