@@ -8,7 +8,7 @@
 PACKAGES := build-essential cmake ninja-build pkg-config \
 	qt6-base-dev qt6-tools-dev qt6-l10n-tools libgl-dev libqt6svg6 dpkg-dev \
 	qt6-svg-dev groff-base libboost-dev
-TEST_PACKAGES := fonts-dejavu-core desktop-file-utils appstream libc-l10n
+TEST_PACKAGES := fonts-dejavu-core desktop-file-utils appstream libc-l10n poppler-utils
 BENCH_PACKAGES := fonts-dejavu-core libbenchmark-dev
 
 # Only `make screenshot` needs these: a virtual X screen, a window manager and a screen grabber.

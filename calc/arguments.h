@@ -1,8 +1,9 @@
 #pragma once
 
+#include "calc/columns.h"
 #include "calc/placement.h"
 #include "calc/sweep.h"
-#include "calc/tablewriter.h"
+#include "calc/tableformat.h"
 #include "calc/valuerange.h"
 
 #include <QList>
@@ -37,13 +38,13 @@ public:
     /// A sweep plot's K axis and a grid plot's colour scale, when fixed rather than fitted.
     std::optional<ValueRange> yLimits;
     std::optional<ValueRange> zLimits;
-    TableWriter::Format format = TableWriter::Format::Csv;
+    TableFormat format = TableFormat::Csv;
     /// "en" or "de".
     QString language = QStringLiteral("en");
     /// A bad input row becomes a bad-row row of the table instead of ending the run.
     bool keepGoing = false;
-    /// The result columns to write, indices into TableWriter::resultColumns().
-    std::vector<int> resultColumns = TableWriter::defaultResultColumns();
+    /// The result columns to write, indices into Columns::resultColumns().
+    std::vector<int> resultColumns = Columns::defaultResultColumns();
     /// The light, the photon pairs and their seed every placement is computed with.
     Outcome::Settings settings;
     /// Whether --ring named the light, which the table and the plot then show.

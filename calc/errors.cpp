@@ -46,9 +46,12 @@ QString Errors::escaped(const QString &text)
 
 QString Errors::quoted(std::string_view text)
 {
-    // Long garbage would swamp the message.
-    constexpr std::size_t shown = 40;
-    QString s = QString::fromUtf8(text.data(), qsizetype(std::min(text.size(), shown)));
+    // Long garbage would swamp the message. It is cut between characters, so that a cut
+    // does not show as a byte that is not UTF-8.
+    std::size_t shown = std::min<std::size_t>(text.size(), 40);
+    while (shown < text.size() && shown > 0 && (text[shown] & 0xc0) == 0x80)
+        --shown;
+    QString s = QString::fromUtf8(text.data(), qsizetype(shown));
     if (text.size() > shown)
         s += QStringLiteral("…");
     return QLatin1Char('\'') + escaped(s) + QLatin1Char('\'');
@@ -72,19 +75,21 @@ QString Errors::file(const QString &path, int error)
     return path + QStringLiteral(": ") + system(error);
 }
 
-QString Errors::number(NumberText::Parse problem, const QString &what, const QString &text)
+namespace {
+QString named(const QString &what, std::string_view text)
 {
-    const QString prefix = what.isEmpty() ? QString() : what + QLatin1Char(' ');
-    return prefix + quoted(text)
-           + (problem == NumberText::Parse::NotFinite ? QStringLiteral(" is not a finite number")
-                                                      : QStringLiteral(" is not a number"));
+    return (what.isEmpty() ? QString() : what + QLatin1Char(' ')) + Errors::quoted(text);
+}
+} // namespace
+
+QString Errors::notANumber(const QString &what, std::string_view text)
+{
+    return named(what, text) + QStringLiteral(" is not a number");
 }
 
-QString Errors::number(NumberText::Parse problem, std::string_view text)
+QString Errors::notFinite(const QString &what, std::string_view text)
 {
-    return quoted(text)
-           + (problem == NumberText::Parse::NotFinite ? QStringLiteral(" is not a finite number")
-                                                      : QStringLiteral(" is not a number"));
+    return named(what, text) + QStringLiteral(" is not a finite number");
 }
 
 QString Errors::sideNotPositive()
@@ -143,7 +148,7 @@ QString Errors::oneTable()
 
 QString Errors::plotSuffix()
 {
-    return QStringLiteral("the file name must end in .svg or .png");
+    return QStringLiteral("the file name must end in .svg, .pdf or .png");
 }
 
 QString Errors::sweepWithBatch()

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "calc/numbertext.h"
-
 #include <QString>
 #include <QStringList>
 
@@ -33,10 +31,10 @@ public:
     /// "path: the system's text".
     static QString file(const QString &path, int error = 0);
 
-    // Numbers, in arguments, sweeps and input fields alike. what names the number ("x",
-    // "from", …) and may be empty.
-    static QString number(NumberText::Parse problem, const QString &what, const QString &text);
-    static QString number(NumberText::Parse problem, std::string_view text);
+    // Numbers, in arguments, sweeps and input fields alike (NumberText::read() picks the
+    // text). what names the number ("x", "from", …) and may be empty.
+    static QString notANumber(const QString &what, std::string_view text);
+    static QString notFinite(const QString &what, std::string_view text);
     static QString sideNotPositive();
 
     // Arguments.

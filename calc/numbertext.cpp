@@ -15,14 +15,20 @@ bool isBlank(char c)
 }
 } // namespace
 
+bool NumberText::read(std::string_view text, const QString &what, double &value, QString &error)
+{
+    const Parse parsed = parse(text, value);
+    if (parsed == Parse::Ok)
+        return true;
+    error =
+        parsed == Parse::NotFinite ? Errors::notFinite(what, text) : Errors::notANumber(what, text);
+    return false;
+}
+
 bool NumberText::read(const QString &text, const QString &what, double &value, QString &error)
 {
     const QByteArray bytes = text.toUtf8();
-    const Parse parsed = parse(std::string_view(bytes.constData(), bytes.size()), value);
-    if (parsed == Parse::Ok)
-        return true;
-    error = Errors::number(parsed, what, text);
-    return false;
+    return read(std::string_view(bytes.constData(), std::size_t(bytes.size())), what, value, error);
 }
 
 NumberText::Parse NumberText::parse(std::string_view text, double &value)

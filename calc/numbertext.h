@@ -16,8 +16,10 @@ public:
 
     /// Reads a whole field: surrounding blanks and a leading "+" are allowed, nothing else.
     static Parse parse(std::string_view text, double &value);
-    /// parse() for an argument's text; false with the message in error when it is no finite
+    /// parse() with a message: false, with in error what is wrong, when text is no finite
     /// number. what names the number in the message ("from", "LO"), or is empty.
+    static bool read(std::string_view text, const QString &what, double &value, QString &error);
+    /// read() for an argument's text.
     static bool read(const QString &text, const QString &what, double &value, QString &error);
 
     /// Room format() may need, terminating zero not included.

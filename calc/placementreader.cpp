@@ -1,8 +1,9 @@
 #include "calc/placementreader.h"
 
+#include "calc/columns.h"
+#include "calc/csvfield.h"
 #include "calc/errors.h"
 #include "calc/numbertext.h"
-#include "calc/tablewriter.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,20 +14,10 @@
 namespace {
 constexpr std::size_t chunkSize = 1 << 20;
 
-bool isBlank(char c)
+/// Whether a line holds nothing but blanks, or one empty field.
+bool isBlankLine(std::string_view line, std::string &scratch)
 {
-    return c == ' ' || c == '\t';
-}
-
-std::string_view trimmed(std::string_view s)
-{
-    while (!s.empty() && isBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back()))
-        s.remove_suffix(1);
-    if (s.size() >= 2 && s.front() == '"' && s.back() == '"')
-        s = s.substr(1, s.size() - 2);
-    return s;
+    return CsvField::text(line, scratch).empty();
 }
 
 char lower(char c)
@@ -63,7 +54,7 @@ const char *misspelledColumn(std::string_view name)
         return nullptr;
     const char *best = nullptr;
     std::size_t bestDistance = nearMiss + 1;
-    for (const char *column : TableWriter::placementColumns()) {
+    for (const char *column : Columns::placementColumns()) {
         const std::size_t d = editDistance(name, column);
         if (d < bestDistance) {
             best = column;
@@ -121,43 +112,6 @@ PlacementReader::Line PlacementReader::nextLine(std::string_view &line)
     return Line::Read;
 }
 
-bool PlacementReader::split(std::string_view line)
-{
-    lineFields.clear();
-    std::size_t start = 0;
-    for (;;) {
-        std::size_t i = start;
-        while (i < line.size() && isBlank(line[i]))
-            ++i;
-        std::size_t comma;
-        if (i < line.size() && line[i] == '"') {
-            // A quoted field may hold commas; a doubled quote stands for one.
-            std::size_t quote = i + 1;
-            for (;;) {
-                quote = line.find('"', quote);
-                if (quote == std::string_view::npos) {
-                    lineFields.push_back(line.substr(start));
-                    return false;
-                }
-                if (quote + 1 < line.size() && line[quote + 1] == '"') {
-                    quote += 2;
-                    continue;
-                }
-                break;
-            }
-            comma = line.find(',', quote + 1);
-        } else {
-            comma = line.find(',', i);
-        }
-        if (comma == std::string_view::npos) {
-            lineFields.push_back(line.substr(start));
-            return true;
-        }
-        lineFields.push_back(line.substr(start, comma - start));
-        start = comma + 1;
-    }
-}
-
 PlacementReader::Status PlacementReader::fail(const QString &what)
 {
     problemColumn = nullptr;
@@ -209,23 +163,19 @@ PlacementReader::Status PlacementReader::readHeader(const std::vector<std::strin
             return lineFailure(got);
         if (lineNumber == 1 && line.substr(0, 3) == "\xEF\xBB\xBF")
             line.remove_prefix(3);
-    } while (trimmed(line).empty());
+    } while (isBlankLine(line, scratch));
 
     const auto headerFail = [this](const QString &what) {
         problemPlace.clear();
         return fail(Errors::header(lineNumber, what));
     };
-    if (!split(line))
+    if (!CsvField::split(line, lineFields))
         return headerFail(Errors::quoteNotClosed());
     std::array<bool, 12> present{};
-    std::vector<std::string_view> names;
+    std::vector<std::string> names;
     for (const std::string_view field : lineFields) {
-        const std::string_view name = trimmed(field);
-        int target = -1;
-        for (int f = 0; f < 12; ++f) {
-            if (name == TableWriter::placementColumns()[std::size_t(f)])
-                target = f;
-        }
+        const std::string name = CsvField::text(field);
+        const int target = Columns::indexOfPlacementColumn(name);
         if (std::find(names.begin(), names.end(), name) != names.end())
             return headerFail(Errors::columnTwice(name));
         names.push_back(name);
@@ -243,8 +193,7 @@ PlacementReader::Status PlacementReader::readHeader(const std::vector<std::strin
     }
     for (int f = 0; f < 12; ++f) {
         if (!present[std::size_t(f)] && f % 3 != 2)
-            return headerFail(
-                Errors::columnMissing(TableWriter::placementColumns()[std::size_t(f)]));
+            return headerFail(Errors::columnMissing(Columns::placementColumns()[std::size_t(f)]));
     }
     problemPlace.clear();
     return Status::Row;
@@ -259,10 +208,10 @@ PlacementReader::Status PlacementReader::next(Placement &placement)
             return Status::End;
         if (got != Line::Read)
             return lineFailure(got);
-    } while (trimmed(line).empty());
+    } while (isBlankLine(line, scratch));
     ++rowNumber;
 
-    const bool quotesClosed = split(line);
+    const bool quotesClosed = CsvField::split(line, lineFields);
     // The row's fields by column, so that a bad row can be shown as it was read.
     fields.fill(std::string_view());
     extras.clear();
@@ -287,8 +236,9 @@ PlacementReader::Status PlacementReader::next(Placement &placement)
         const int field = fieldTarget[i];
         if (field < 0)
             continue;
-        const char *column = TableWriter::placementColumns()[std::size_t(field)];
-        const std::string_view text = trimmed(lineFields[i]);
+        const char *column = Columns::placementColumns()[std::size_t(field)];
+        // A number holds no quote, so a text in scratch fails to parse before it is kept.
+        const std::string_view text = CsvField::text(lineFields[i], scratch);
         const bool isSide = field % 3 == 2;
         Detector &detector = placement.detectors[std::size_t(field / 3)];
         double &value = isSide ? detector.side : field % 3 == 0 ? detector.x : detector.y;
@@ -297,9 +247,9 @@ PlacementReader::Status PlacementReader::next(Placement &placement)
                 return badRow(column, Errors::fieldEmpty());
             continue;
         }
-        const NumberText::Parse parsed = NumberText::parse(text, value);
-        if (parsed != NumberText::Parse::Ok)
-            return badRow(column, Errors::number(parsed, text));
+        QString error;
+        if (!NumberText::read(text, QString(), value, error))
+            return badRow(column, error);
         if (isSide && !(value > 0))
             return badRow(column, Errors::sideNotPositive());
         if (NumberText::isCanonical(text))

@@ -12,7 +12,7 @@
 /// Reads placements from CSV: a header naming the columns at_x, at_y, at_side, …, br_side in
 /// any order, then one placement per line. The side columns may be left out, or a side cell
 /// left empty, for the default side. Columns of other names are extra columns, read as text and
-/// handed on. Blank lines are skipped; a field may be quoted.
+/// handed on. Blank lines are skipped; fields follow CsvField's rule.
 class PlacementReader
 {
 public:
@@ -51,9 +51,6 @@ public:
 private:
     enum class Line { Read, End, TooLong, ReadError };
     Line nextLine(std::string_view &line);
-    /// Splits a line at the commas outside quotes; false when a quote is not closed, with the
-    /// rest of the line as the last field.
-    bool split(std::string_view line);
     Status badRow(const char *column, const QString &what);
     Status fail(const QString &what);
     Status lineFailure(Line line);
@@ -71,6 +68,8 @@ private:
     std::vector<int> fieldTarget;
     std::vector<std::string> extraNames;
     std::vector<std::string_view> lineFields;
+    /// Room for a field's text where it differs from the field as written.
+    std::string scratch;
     std::array<std::string_view, 12> texts;
     std::array<std::string_view, 12> fields;
     std::vector<std::string_view> extras;

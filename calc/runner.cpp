@@ -1,156 +1,31 @@
 #include "calc/runner.h"
 
 #include "calc/arguments.h"
-#include "calc/colourmap.h"
+#include "calc/columns.h"
 #include "calc/errors.h"
-#include "calc/linechart.h"
+#include "calc/files.h"
 #include "calc/outputbuffer.h"
 #include "calc/placementreader.h"
-#include "calc/plotfile.h"
+#include "calc/plot/colourmap.h"
+#include "calc/plot/linechart.h"
+#include "calc/plot/plotfile.h"
 #include "calc/standardstreams.h"
 #include "calc/tablewriter.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QSaveFile>
 #include <QTranslator>
 
-#include <cerrno>
-#include <cstdio>
 #include <memory>
 #include <optional>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace {
-bool isStandardStream(const QString &path)
-{
-    return path.isEmpty() || path == QLatin1String("-");
-}
-
-/// Whether two descriptions name one file that a table written to it would destroy or feed
-/// back into its own input. A terminal or /dev/null may well be input and output at once.
-bool sameFile(const struct stat &a, const struct stat &b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino
-           && (S_ISREG(a.st_mode) || S_ISFIFO(a.st_mode));
-}
-
-/// The batch's input, opened before anything is written.
-class Input
-{
-public:
-    ~Input()
-    {
-        if (descriptor > 0)
-            ::close(descriptor);
-    }
-
-    /// Reports and returns the exit status on failure.
-    std::optional<int> open(const QString &path, const StandardStreams &streams)
-    {
-        if (isStandardStream(path)) {
-            if (streams.inputClosed)
-                return Errors::report(Errors::FileError, Errors::standardInputClosed());
-            descriptor = 0;
-            name = QStringLiteral("input");
-        } else {
-            descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-            if (descriptor < 0)
-                return Errors::report(Errors::FileError, Errors::file(path));
-            name = path;
-        }
-        if (::fstat(descriptor, &status) != 0)
-            return Errors::report(Errors::FileError, Errors::file(name));
-        return std::nullopt;
-    }
-
-    int descriptor = -1;
-    QString name;
-    struct stat status = {};
-};
-
-/// Where the table goes. A file is written beside its place and replaces it only when the
-/// table is whole, so that a failed run leaves an old file as it was; a device or a pipe given
-/// by name, and standard output, are written directly, row by row.
-class Output
-{
-public:
-    ~Output()
-    {
-        if (ownDescriptor)
-            ::close(descriptor);
-    }
-
-    /// Reports and returns the exit status on failure. input, when given, must not be the
-    /// table's file.
-    std::optional<int> open(const QString &path, const StandardStreams &streams,
-                            const struct stat *input)
-    {
-        struct stat status = {};
-        if (isStandardStream(path)) {
-            name = QStringLiteral("standard output");
-            if (streams.outputClosed)
-                return Errors::report(Errors::FileError, Errors::standardOutputClosed());
-            if (input && ::fstat(1, &status) == 0 && sameFile(status, *input))
-                return Errors::report(Errors::BadInput,
-                                      name + QStringLiteral(": ") + Errors::tableIsInput());
-            descriptor = 1;
-            return std::nullopt;
-        }
-        name = path;
-        const QByteArray encoded = QFile::encodeName(path);
-        const bool exists = ::stat(encoded.constData(), &status) == 0;
-        if (exists && input && sameFile(status, *input))
-            return Errors::report(Errors::BadInput, QStringLiteral("--output ") + path
-                                                        + QStringLiteral(": ")
-                                                        + Errors::tableIsInput());
-        if (exists && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) {
-            descriptor = ::open(encoded.constData(), O_WRONLY | O_CLOEXEC);
-            if (descriptor < 0)
-                return Errors::report(Errors::FileError, Errors::file(path));
-            ownDescriptor = true;
-            return std::nullopt;
-        }
-        file = std::make_unique<QSaveFile>(path);
-        if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            return Errors::report(Errors::FileError,
-                                  path + QStringLiteral(": ") + file->errorString());
-        descriptor = file->handle();
-        return std::nullopt;
-    }
-
-    /// Puts a whole table in place; reports and returns the exit status on failure.
-    std::optional<int> commit()
-    {
-        if (file && !file->commit())
-            return Errors::report(Errors::FileError,
-                                  name + QStringLiteral(": ") + file->errorString());
-        if (ownDescriptor && ::close(descriptor) != 0) {
-            ownDescriptor = false;
-            return Errors::report(Errors::FileError, Errors::file(name));
-        }
-        ownDescriptor = false;
-        return std::nullopt;
-    }
-
-    int descriptor = -1;
-    QString name;
-
-private:
-    std::unique_ptr<QSaveFile> file;
-    bool ownDescriptor = false;
-};
-
 /// Reads the batch and writes its rows; reports what stopped it and returns the status.
 int runBatch(const Arguments &arguments, PlacementReader &reader, const QString &inputName,
-             Output &output)
+             Files::Output &output)
 {
     std::vector<std::string> written;
     for (int r : arguments.resultColumns)
-        written.emplace_back(TableWriter::resultColumns()[std::size_t(r)].name);
+        written.emplace_back(Columns::resultColumns()[std::size_t(r)].name);
     PlacementReader::Status status = reader.readHeader(written);
     if (status != PlacementReader::Status::Row)
         return Errors::report(status == PlacementReader::Status::ReadError ? Errors::FileError
@@ -273,7 +148,7 @@ int Runner::run(const Arguments &arguments, const StandardStreams &streams)
     }
 
     // The input first: a run that cannot read it must not touch the table's file.
-    Input input;
+    Files::Input input;
     if (arguments.mode == Arguments::Mode::Batch) {
         if (const std::optional<int> failed = input.open(arguments.inputPath, streams))
             return *failed;
@@ -289,14 +164,15 @@ int Runner::run(const Arguments &arguments, const StandardStreams &streams)
                                                 arguments.yLimits, arguments.settings.pairs > 0);
         else
             chart = std::make_unique<ColourMap>(arguments.placement, arguments.sweeps[0],
-                                                arguments.sweeps[1], arguments.zLimits);
+                                                arguments.sweeps[1], arguments.zLimits,
+                                                arguments.settings.pairs > 0);
         chart->setModelParts(modelParts(arguments));
     }
-    Output output;
+    Files::Output output;
     if (arguments.writeTable) {
         if (const std::optional<int> failed =
                 output.open(arguments.outputPath, streams,
-                            arguments.mode == Arguments::Mode::Batch ? &input.status : nullptr))
+                            arguments.mode == Arguments::Mode::Batch ? &input : nullptr))
             return *failed;
     }
 

@@ -1,33 +1,28 @@
 #include "calc/tablewriter.h"
 
+#include "calc/csvfield.h"
 #include "calc/numbertext.h"
 #include "calc/outputbuffer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 
 namespace {
-constexpr std::size_t placementCount = 12;
+constexpr std::size_t placementCount = Columns::placementCount;
 constexpr double none = std::numeric_limits<double>::quiet_NaN();
 
-/// A CSV field, quoted only when it holds a separator, a quote or a line break.
-std::string csvField(std::string_view text)
-{
-    if (text.find_first_of(",\"\r\n") == std::string::npos)
-        return std::string(text);
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"')
-            quoted += '"';
-        quoted += c;
-    }
-    return quoted + '"';
-}
-
+/// A JSON string of text, which must be UTF-8: a byte that is not becomes U+FFFD, as when the
+/// row's message quotes the same text.
 std::string jsonString(std::string_view text)
 {
+    std::string valid;
+    if (std::any_of(text.begin(), text.end(), [](char c) { return (c & 0x80) != 0; })) {
+        valid = QString::fromUtf8(text.data(), qsizetype(text.size())).toStdString();
+        text = valid;
+    }
     std::string quoted = "\"";
     for (char c : text) {
         const auto u = static_cast<unsigned char>(c);
@@ -45,121 +40,27 @@ std::string jsonString(std::string_view text)
     return quoted + '"';
 }
 
-std::string encoded(TableWriter::Format format, const QString &text)
+/// A text as the table writes it: a CSV field or a JSON string.
+std::string encoded(TableFormat format, std::string_view text)
 {
-    const std::string utf8 = text.toStdString();
-    return format == TableWriter::Format::Csv ? csvField(utf8) : jsonString(utf8);
+    return format == TableFormat::Csv ? CsvField::quoted(text) : jsonString(text);
 }
 
-/// The text a CSV field stands for: blanks around it dropped, quotes removed and doubled quotes
-/// made single.
-std::string fieldText(std::string_view field)
+std::string encoded(TableFormat format, const QString &text)
 {
-    while (!field.empty() && (field.front() == ' ' || field.front() == '\t'))
-        field.remove_prefix(1);
-    while (!field.empty() && (field.back() == ' ' || field.back() == '\t'))
-        field.remove_suffix(1);
-    if (field.size() < 2 || field.front() != '"' || field.back() != '"')
-        return std::string(field);
-    std::string text;
-    for (std::size_t i = 1; i + 1 < field.size(); ++i) {
-        text += field[i];
-        if (field[i] == '"' && field[i + 1] == '"')
-            ++i;
-    }
-    return text;
+    return encoded(format, text.toStdString());
 }
 
-/// Result values: each reads only what the outcome leaves standing.
-double share(const Outcome &o, double KFactorCalculation::Result::*field)
+/// A field of the input, as the input wrote it, written as the text it stands for, so that a
+/// quote the input left open cannot take the table's later fields with it.
+std::string encodedField(TableFormat format, std::string_view field)
 {
-    return o.hasShares() ? o.result.*field : none;
+    return encoded(format, CsvField::text(field));
 }
-double joint(const Outcome &o, double KFactorCalculation::Result::*field)
-{
-    return o.hasJoint() ? o.result.*field : none;
-}
-double count(const Outcome &o, std::uint64_t PhotonSimulation::Counts::*field)
-{
-    // Exact: a run draws at most 1e10 pairs, far below 2^53.
-    return o.counts ? double((*o.counts).*field) : none;
-}
+
 } // namespace
 
-const std::array<const char *, 12> &TableWriter::placementColumns()
-{
-    static const std::array<const char *, 12> names = {"at_x",    "at_y",    "at_side", "ar_x",
-                                                       "ar_y",    "ar_side", "bt_x",    "bt_y",
-                                                       "bt_side", "br_x",    "br_y",    "br_side"};
-    return names;
-}
-
-const std::vector<TableWriter::ResultColumn> &TableWriter::resultColumns()
-{
-    using K = ResultColumn::Kind;
-    using S = ResultColumn::Shown;
-    using R = KFactorCalculation::Result;
-    using C = PhotonSimulation::Counts;
-    static const std::vector<ResultColumn> columns = {
-        {"uat", K::Number, [](const Outcome &o) { return share(o, &R::uat); }},
-        {"uar", K::Number, [](const Outcome &o) { return share(o, &R::uar); }},
-        {"uatar", K::Number, [](const Outcome &o) { return share(o, &R::uatar); }},
-        {"ubt", K::Number, [](const Outcome &o) { return share(o, &R::ubt); }},
-        {"ubr", K::Number, [](const Outcome &o) { return share(o, &R::ubr); }},
-        {"ubtbr", K::Number, [](const Outcome &o) { return share(o, &R::ubtbr); }},
-        {"p00", K::Number, [](const Outcome &o) { return joint(o, &R::p00); }},
-        {"p01", K::Number, [](const Outcome &o) { return joint(o, &R::p01); }},
-        {"p10", K::Number, [](const Outcome &o) { return joint(o, &R::p10); }},
-        {"p11", K::Number, [](const Outcome &o) { return joint(o, &R::p11); }},
-        {"k", K::Number, [](const Outcome &o) { return o.hasK() ? o.result.k : none; }},
-        {"light", K::Number, [](const Outcome &o) { return o.light(); }, S::WithRing},
-        {"n00", K::Number, [](const Outcome &o) { return count(o, &C::n00); }, S::WithPhotons},
-        {"n01", K::Number, [](const Outcome &o) { return count(o, &C::n01); }, S::WithPhotons},
-        {"n10", K::Number, [](const Outcome &o) { return count(o, &C::n10); }, S::WithPhotons},
-        {"n11", K::Number, [](const Outcome &o) { return count(o, &C::n11); }, S::WithPhotons},
-        {"k_sim", K::Number, [](const Outcome &o) { return o.counts ? o.counts->k() : none; },
-         S::WithPhotons},
-        {"k_sim_se", K::Number,
-         [](const Outcome &o) { return o.counts ? o.counts->standardError() : none; },
-         S::WithPhotons},
-        {"verdict", K::Code, nullptr},
-        {"message", K::Message, nullptr}};
-    return columns;
-}
-
-int TableWriter::indexOfResultColumn(QStringView name)
-{
-    const std::vector<ResultColumn> &columns = resultColumns();
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        if (name == QLatin1String(columns[i].name))
-            return int(i);
-    }
-    return -1;
-}
-
-QStringList TableWriter::resultColumnNames()
-{
-    QStringList names;
-    for (const ResultColumn &column : resultColumns())
-        names << QLatin1String(column.name);
-    return names;
-}
-
-std::vector<int> TableWriter::defaultResultColumns(bool ring, bool photons)
-{
-    using Shown = ResultColumn::Shown;
-    std::vector<int> shown;
-    const std::vector<ResultColumn> &columns = resultColumns();
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        const Shown s = columns[i].shown;
-        if (s == Shown::Always || (s == Shown::WithRing && ring)
-            || (s == Shown::WithPhotons && photons))
-            shown.push_back(int(i));
-    }
-    return shown;
-}
-
-TableWriter::TableWriter(OutputBuffer &out, Format format, const std::vector<int> &results,
+TableWriter::TableWriter(OutputBuffer &out, TableFormat format, const std::vector<int> &results,
                          const std::vector<std::string> &extraColumns)
     : out(out), format(format), results(results)
 {
@@ -168,31 +69,23 @@ TableWriter::TableWriter(OutputBuffer &out, Format format, const std::vector<int
         encodedCodes[std::size_t(r)] = encoded(format, QLatin1String(outcome.code()));
         encodedMessages[std::size_t(r)] = encoded(format, outcome.message());
     }
-    // Column names as the header writes them; extra columns keep the input's spelling.
-    std::vector<std::string> header;
-    for (const char *name : placementColumns()) {
+    for (const char *name : Columns::placementColumns())
         names.emplace_back(name);
-        header.emplace_back(name);
-    }
-    for (const std::string &name : extraColumns) {
-        names.push_back(fieldText(name));
-        header.push_back(name);
-    }
-    for (int r : results) {
-        names.emplace_back(resultColumns()[std::size_t(r)].name);
-        header.emplace_back(resultColumns()[std::size_t(r)].name);
-    }
+    for (const std::string &name : extraColumns)
+        names.push_back(CsvField::text(name));
+    for (int r : results)
+        names.emplace_back(Columns::resultColumns()[std::size_t(r)].name);
     for (std::size_t c = 0; c < names.size(); ++c) {
-        if (format == Format::Csv) {
-            headerLine += (c == 0 ? "" : ",") + header[c];
+        if (format == TableFormat::Csv) {
+            headerLine += (c == 0 ? "" : ",") + CsvField::quoted(names[c]);
             prefixes.push_back(c == 0 ? "" : ",");
         } else {
             prefixes.push_back((c == 0 ? "{" : ",") + jsonString(names[c]) + ":");
         }
     }
-    headerLine += format == Format::Csv ? "\n" : "[\n";
+    headerLine += format == TableFormat::Csv ? "\n" : "[\n";
     cache.resize(names.size());
-    resultTable = resultColumns().data();
+    resultTable = Columns::resultColumns().data();
     rowResults.reserve(results.size());
     // Room for any row but its extra fields: every prefix, every number at its longest, the
     // codes and messages, the row's separator and end.
@@ -211,14 +104,14 @@ void TableWriter::begin()
 
 void TableWriter::end()
 {
-    if (format == Format::Json)
+    if (format == TableFormat::Json)
         out.append(firstRow ? "]\n" : "\n]\n");
     out.endRow();
 }
 
 void TableWriter::endRow()
 {
-    out.append(format == Format::Csv ? "\n" : "}");
+    out.append(format == TableFormat::Csv ? "\n" : "}");
     out.endRow();
 }
 
@@ -240,7 +133,7 @@ void TableWriter::writeNumber(std::size_t column, double v)
 {
     out.append(prefixes[column]);
     if (!std::isfinite(v)) {
-        if (format == Format::Json)
+        if (format == TableFormat::Json)
             out.append("null");
         return;
     }
@@ -251,10 +144,7 @@ void TableWriter::writeNumber(std::size_t column, double v)
 void TableWriter::writeInputText(std::size_t column, std::string_view field)
 {
     out.append(prefixes[column]);
-    if (format == Format::Csv)
-        out.append(field);
-    else
-        out.append(jsonString(fieldText(field)));
+    out.append(encodedField(format, field));
 }
 
 void TableWriter::writeExtras(const std::vector<std::string_view> *extras)
@@ -267,7 +157,7 @@ void TableWriter::writeExtras(const std::vector<std::string_view> *extras)
 
 char *TableWriter::putPrefix(char *p, std::size_t column) const
 {
-    if (format == Format::Csv) {
+    if (format == TableFormat::Csv) {
         if (column > 0)
             *p++ = ',';
         return p;
@@ -280,7 +170,7 @@ char *TableWriter::putPrefix(char *p, std::size_t column) const
 // A number that is not there: null in JSON, an empty field in CSV.
 char *TableWriter::putMissing(char *p) const
 {
-    if (format == Format::Json) {
+    if (format == TableFormat::Json) {
         std::memcpy(p, "null", 4);
         p += 4;
     }
@@ -331,7 +221,7 @@ void TableWriter::writeRow(const Placement &placement, const Outcome &outcome,
             room += 6 * extra.size() + 2;
     }
     char *p = out.reserve(room);
-    if (format == Format::Json && !firstRow) {
+    if (format == TableFormat::Json && !firstRow) {
         std::memcpy(p, ",\n", 2);
         p += 2;
     }
@@ -358,8 +248,7 @@ void TableWriter::writeRow(const Placement &placement, const Outcome &outcome,
                                            ? (*extras)[column - placementCount]
                                            : std::string_view();
         p = putPrefix(p, column);
-        const std::string text =
-            format == Format::Csv ? std::string(field) : jsonString(fieldText(field));
+        const std::string text = encodedField(format, field);
         std::memcpy(p, text.data(), text.size());
         p += text.size();
     }
@@ -367,12 +256,12 @@ void TableWriter::writeRow(const Placement &placement, const Outcome &outcome,
     rowResults.clear();
     std::size_t column = firstResult;
     for (int r : results) {
-        const ResultColumn &result = resultTable[r];
-        if (result.kind == ResultColumn::Kind::Number) {
+        const Columns::ResultColumn &result = resultTable[r];
+        if (result.kind == Columns::ResultColumn::Kind::Number) {
             p = putResult(p, column, result.value(outcome));
         } else {
             p = putPrefix(p, column);
-            const std::string &text = result.kind == ResultColumn::Kind::Code
+            const std::string &text = result.kind == Columns::ResultColumn::Kind::Code
                                           ? encodedCodes[reason]
                                           : encodedMessages[reason];
             std::memcpy(p, text.data(), text.size());
@@ -380,7 +269,7 @@ void TableWriter::writeRow(const Placement &placement, const Outcome &outcome,
         }
         ++column;
     }
-    *p++ = format == Format::Csv ? '\n' : '}';
+    *p++ = format == TableFormat::Csv ? '\n' : '}';
     out.advance(p);
     out.endRow();
 }
@@ -388,17 +277,17 @@ void TableWriter::writeRow(const Placement &placement, const Outcome &outcome,
 void TableWriter::writeBadRow(const std::array<std::string_view, 12> &fields,
                               const std::vector<std::string_view> &extras, const QString &message)
 {
-    if (format == Format::Json)
+    if (format == TableFormat::Json)
         out.append(firstRow ? "" : ",\n");
     firstRow = false;
     for (std::size_t column = 0; column < placementCount; ++column) {
         const std::string_view field = fields[column];
         double value;
         // JSON keeps numbers numbers; what is none stays a string, as read.
-        if (format == Format::Json
-            && NumberText::parse(fieldText(field), value) == NumberText::Parse::Ok)
+        if (format == TableFormat::Json
+            && NumberText::parse(CsvField::text(field), value) == NumberText::Parse::Ok)
             writeNumber(column, value);
-        else if (format == Format::Json && fieldText(field).empty())
+        else if (format == TableFormat::Json && CsvField::text(field).empty())
             writeNumber(column, none);
         else
             writeInputText(column, field);
@@ -406,16 +295,16 @@ void TableWriter::writeBadRow(const std::array<std::string_view, 12> &fields,
     writeExtras(&extras);
     std::size_t column = names.size() - results.size();
     for (int r : results) {
-        const ResultColumn &result = resultColumns()[std::size_t(r)];
+        const Columns::ResultColumn &result = Columns::resultColumns()[std::size_t(r)];
         switch (result.kind) {
-        case ResultColumn::Kind::Number:
+        case Columns::ResultColumn::Kind::Number:
             writeNumber(column, none);
             break;
-        case ResultColumn::Kind::Code:
+        case Columns::ResultColumn::Kind::Code:
             out.append(prefixes[column]);
             out.append(encoded(format, QStringLiteral("bad-row")));
             break;
-        case ResultColumn::Kind::Message:
+        case Columns::ResultColumn::Kind::Message:
             out.append(prefixes[column]);
             out.append(encoded(format, message));
             break;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "calc/columns.h"
 #include "calc/outcome.h"
 #include "calc/placement.h"
+#include "calc/tableformat.h"
 
-#include <QStringList>
+#include <QString>
 
 #include <array>
 #include <cstdint>
@@ -14,44 +16,18 @@
 class OutputBuffer;
 
 /// Writes placements and their outcomes as a table, CSV or JSON, one row per placement: the
-/// four detectors' centres and sides, any extra input columns as they came, then the chosen
-/// result columns. A number the outcome leaves out, or one that is not finite, is an empty CSV
-/// field or null in JSON.
+/// four detectors' centres and sides, any extra input columns, then the chosen result columns.
+/// A number the outcome leaves out, or one that is not finite, is an empty CSV field or null in
+/// JSON. Every field taken from the input is written as the text it stands for, through
+/// CsvField's rule in CSV, so that no input can break the table's own quoting.
 class TableWriter
 {
 public:
-    enum class Format { Csv, Json };
-
-    /// One result column: its name and where a row's value comes from. A new column is one
-    /// more entry in resultColumns().
-    struct ResultColumn
-    {
-        enum class Kind { Number, Code, Message };
-        /// Which option brings the column into the table when --columns does not choose.
-        enum class Shown { Always, WithRing, WithPhotons };
-        const char *name;
-        Kind kind;
-        /// For Number columns: the value, NaN when the outcome has none.
-        double (*value)(const Outcome &outcome);
-        Shown shown = Shown::Always;
-    };
-
-    /// The placement fields' columns, detector × 3 + x, y, side.
-    static const std::array<const char *, 12> &placementColumns();
-    /// Every result column in its default order.
-    static const std::vector<ResultColumn> &resultColumns();
-    /// The index of a result column by name, or -1.
-    static int indexOfResultColumn(QStringView name);
-    static QStringList resultColumnNames();
-    /// The result columns a table has when --columns does not choose them, in their order:
-    /// those always shown, and those of the light and the photon pairs when they are asked for.
-    static std::vector<int> defaultResultColumns(bool ring = false, bool photons = false);
-
     /// Takes the messages in the current language, so the translator must be in place.
-    /// results are indices into resultColumns(); extraColumns are the header fields of input
-    /// columns the table passes through, as the input wrote them.
-    TableWriter(OutputBuffer &out, Format format,
-                const std::vector<int> &results = defaultResultColumns(),
+    /// results are indices into Columns::resultColumns(); extraColumns are the header fields of
+    /// input columns the table passes through, as the input wrote them.
+    TableWriter(OutputBuffer &out, TableFormat format,
+                const std::vector<int> &results = Columns::defaultResultColumns(),
                 const std::vector<std::string> &extraColumns = {});
 
     /// The CSV header line or the opening of the JSON array.
@@ -90,13 +66,13 @@ private:
     char *putMissing(char *p) const;
     char *putNumber(char *p, std::size_t column, double v);
     char *putResult(char *p, std::size_t column, double v);
-    /// A field as the input wrote it: unchanged in CSV, its text as a JSON string in JSON.
+    /// A field as the input wrote it, written as the text it stands for (CsvField::text()).
     void writeInputText(std::size_t column, std::string_view field);
     void writeExtras(const std::vector<std::string_view> *extras);
     void endRow();
 
     OutputBuffer &out;
-    Format format;
+    TableFormat format;
     bool firstRow = true;
     std::vector<int> results;
     std::vector<std::string> names;
@@ -107,7 +83,7 @@ private:
     /// What goes before each column's value: a comma in CSV, the key in JSON.
     std::vector<std::string> prefixes;
     std::vector<CachedNumber> cache;
-    const ResultColumn *resultTable = nullptr;
+    const Columns::ResultColumn *resultTable = nullptr;
     /// The result numbers of the row being written, where they stand in the buffer.
     struct WrittenResult
     {

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 
-namespace {
 QTransform transformOf(const QString &attribute)
 {
     static const QRegularExpression matrix(QStringLiteral("matrix\\(([^)]*)\\)"));
@@ -23,6 +22,8 @@ QTransform transformOf(const QString &attribute)
     return QTransform(v[0].toDouble(), v[1].toDouble(), v[2].toDouble(), v[3].toDouble(),
                       v[4].toDouble(), v[5].toDouble());
 }
+
+namespace {
 
 QPolygonF pointsOf(const QString &text)
 {

@@ -6,6 +6,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QTransform>
 
 /// What a test needs to know of an SVG drawing: its texts, lines, frames and small filled
 /// shapes, each with the group's style and placed by the group's transform.
@@ -62,3 +63,6 @@ Drawing readDrawing(const QString &path);
 /// Every text of an SVG drawing, in document order, joined by blanks; empty when the file is
 /// not well-formed XML.
 QString svgTexts(const QString &path);
+
+/// The transform an SVG element's "transform" attribute gives; identity when it names none.
+QTransform transformOf(const QString &attribute);

@@ -64,10 +64,12 @@ private slots:
             {"--sweep", "bt.x=99:101:1", "--sweep", "bt.y=0:1:0.5"})
                               << 9 << "bt_y"
                               << "0";
-        QTest::newRow("German") << withPlacement({"--lang", "de"}) << 1 << "verdict"
-                                << "ok";
-        QTest::newRow("English named") << withPlacement({"--lang=en"}) << 1 << "verdict"
-                                       << "ok";
+        // A message has a language, a verdict's code has none.
+        const QStringList outOfRange = {"at=-100,0", "ar=-10,50", "bt=100,0", "br=100,-50"};
+        QTest::newRow("German") << (outOfRange + QStringList{"--lang", "de"}) << 1 << "message"
+                                << "Alice Reflektiert außerhalb des erlaubten Bereiches";
+        QTest::newRow("English named") << (outOfRange + QStringList{"--lang=en"}) << 1 << "message"
+                                       << "Alice reflected is out of range";
         // A detector on the wrong side is no error: its row says so and has no numbers.
         QTest::newRow("out of range")
             << QStringList{"at=-100,0", "ar=-10,50", "bt=100,0", "br=100,-50"} << 1 << "verdict"
@@ -154,8 +156,8 @@ private slots:
             {"--sweep", "bt.x=1:2:1", "--sweep", "bt.y=1:2:1", "--sweep", "at.x=-2:-1:1"})
                                       << "--sweep at.x=-2:-1:1: at most two sweeps";
         QTest::newRow("plot of another type")
-            << withPlacement({"--sweep", "bt.x=1:2:1", "--plot", "k.pdf"})
-            << "--plot k.pdf: the file name must end in .svg or .png";
+            << withPlacement({"--sweep", "bt.x=1:2:1", "--plot", "k.gif"})
+            << "--plot k.gif: the file name must end in .svg, .pdf or .png";
         QTest::newRow("plot without sweep")
             << withPlacement({"--plot", "k.svg"}) << "--plot: draws a sweep; give --sweep too";
         QTest::newRow("batch and sweep") << QStringList{"--csv", "--sweep", "bt.x=1:2:1"}
@@ -335,7 +337,7 @@ private slots:
             for (const char *text :
                  {"--sweep", "--csv", "--plot", "--json", "--lang", "--output", "--keep-going",
                   "--columns", "--ring", "--photons", "--seed", "annulus[:INNER:OUTER]",
-                  "gauss[:RADIUS:FWHM]", "at=x,y[,side]"})
+                  "gauss[:RADIUS:FWHM]", "at=x,y[,side]", "a .pdf"})
                 QVERIFY2(help.out.contains(text), text);
         }
         const CalcProcess::Run version = CalcProcess::run({"--version"});

@@ -1,10 +1,15 @@
 #include "calcprocess.h"
 #include "drawing.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPolygonF>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 #include <algorithm>
@@ -670,6 +675,235 @@ private slots:
         QCOMPARE(run.exitCode, 2);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("old"));
+    }
+
+private:
+    /// A text drawn upwards, as the reasons of narrow stretches are: its lines, bottom to top
+    /// of the page read left to right, each with where it starts and how long it runs.
+    struct UpwardText
+    {
+        QStringList lines;
+        QList<QPointF> starts;
+        QList<qreal> lengths;
+        QString text() const { return lines.join(QLatin1Char(' ')); }
+    };
+
+    /// Every text an SVG drawing turns a quarter to the left, one per group of lines.
+    static QList<UpwardText> upwardTexts(const QString &path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QXmlStreamReader xml(&file);
+        QList<UpwardText> found;
+        QTransform transform;
+        bool upward = false;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement() && xml.name() == QLatin1String("g")) {
+                transform = transformOf(xml.attributes().value("transform").toString());
+                // x runs up the page, y to the right.
+                upward = qFuzzyIsNull(transform.m11()) && qFuzzyCompare(transform.m12(), -1)
+                         && qFuzzyCompare(transform.m21(), 1) && qFuzzyIsNull(transform.m22());
+                if (upward)
+                    found << UpwardText();
+            } else if (upward && xml.isStartElement() && xml.name() == QLatin1String("text")) {
+                const QXmlStreamAttributes a = xml.attributes();
+                QFont font(a.value("font-family").toString());
+                font.setPixelSize(qRound(a.value("font-size").toDouble()));
+                const QPointF at(a.value("x").toDouble(), a.value("y").toDouble());
+                const QString line = xml.readElementText();
+                found.last().lines << line;
+                found.last().starts << transform.map(at);
+                found.last().lengths << QFontMetricsF(font).horizontalAdvance(line);
+            }
+        }
+        return found;
+    }
+
+private slots:
+    void noAnswerLabelsFit_data()
+    {
+        QTest::addColumn<QString>("sweep");
+        QTest::addColumn<QStringList>("labelled");
+        const QString noOverlap = QStringLiteral(
+            "The beam splitting ratio on the site of Bob isn't adjustable (no overlap)");
+        // Stretches of no answer about three, two and one and a half lines wide.
+        QTest::newRow("wide enough for two lines") << "bt.x=60:140:0.25" << QStringList{noOverlap};
+        QTest::newRow("two lines in a smaller font")
+            << "bt.x=64:136:0.25" << QStringList{noOverlap};
+        QTest::newRow("both stretches of one line") << "bt.x=66:134:0.25" << QStringList();
+    }
+
+    /// A stretch without an answer too narrow for its reason across carries it upwards, whole
+    /// and within the panels: wrapped onto more lines, in a smaller font if need be, or left to
+    /// the legend, but never cut short.
+    void noAnswerLabelsFit()
+    {
+        QFETCH(QString, sweep);
+        QFETCH(QStringList, labelled);
+        const QString path = plot(QStringList{"--sweep", sweep} + base, QStringLiteral("up.svg"));
+        QVERIFY(!path.isEmpty());
+        const QList<QRectF> panels = readDrawing(path).panels();
+        QCOMPARE(panels.size(), 2);
+        const QStringList reasons = {
+            QStringLiteral("The beam splitting ratio on the site of Bob isn't adjustable (no "
+                           "overlap)"),
+            QStringLiteral("Scaling factor on the site of Alice is out of range"),
+            QStringLiteral("Scaling factor on the site of Bob is out of range")};
+        QStringList shown;
+        for (const UpwardText &t : upwardTexts(path)) {
+            // The panels' own titles stand left of them.
+            if (t.lines.isEmpty() || t.starts[0].x() < panels[0].left())
+                continue;
+            QVERIFY2(reasons.contains(t.text()), qPrintable(t.text()));
+            shown << t.text();
+            for (qsizetype i = 0; i < t.lines.size(); ++i) {
+                const QPointF start = t.starts[i];
+                QVERIFY2(start.y() <= panels[1].bottom() + 0.5
+                             && start.y() - t.lengths[i] >= panels[0].top() - 0.5,
+                         qPrintable(t.lines[i]));
+                QVERIFY2(start.x() < panels[0].right(), qPrintable(t.lines[i]));
+            }
+        }
+        // The Alice and Bob scaling stretches are wide enough on either side in every sweep.
+        QVERIFY2(shown.count(reasons[1]) == 2 && shown.count(reasons[2]) == 2,
+                 qPrintable(shown.join(QLatin1Char('|'))));
+        for (const QString &text : labelled)
+            QVERIFY2(shown.count(text) == 2, qPrintable(shown.join(QLatin1Char('|'))));
+    }
+
+    void axesCarryUnits_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("across");
+        QTest::addColumn<QStringList>("upwards");
+        QTest::newRow("sweep") << lineSweep << "Bob transmitted (bt): x in scene units"
+                               << QStringList{"K", "P00 … P11"};
+        QTest::newRow("grid") << grid << "Bob transmitted (bt): x in scene units"
+                              << QStringList{"Bob reflected (br): y in scene units"};
+        QTest::newRow("grid in German")
+            << (grid + QStringList{"--lang", "de"}) << "Bob Transmittiert (bt): x in scene units"
+            << QStringList{"Bob Reflektiert (br): y in scene units"};
+    }
+
+    /// A coordinate's axis names its unit, the scene's; K and the probabilities, which have
+    /// none, stand alone, and so does the colour scale's K.
+    void axesCarryUnits()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, across);
+        QFETCH(QStringList, upwards);
+        const QString path = plot(arguments, QStringLiteral("units.svg"));
+        QVERIFY(!path.isEmpty());
+        const Drawing drawing = readDrawing(path);
+        const QList<QRectF> panels = drawing.panels();
+        QVERIFY(!panels.isEmpty());
+        QStringList below, right;
+        for (const Drawing::Text &t : drawing.texts) {
+            if (t.box.top() > panels.last().bottom() + 20
+                && t.box.top() < panels.last().bottom() + 60)
+                below << t.text;
+            if (t.box.left() > panels.first().right() && t.box.bottom() < panels.first().top())
+                right << t.text;
+        }
+        QVERIFY2(below.contains(across), qPrintable(below.join(QLatin1Char('|'))));
+        QStringList titles;
+        for (const UpwardText &t : upwardTexts(path)) {
+            if (!t.lines.isEmpty() && t.starts[0].x() < panels.first().left())
+                titles << t.text();
+        }
+        QCOMPARE(titles, upwards);
+        if (panels.size() == 1)
+            QCOMPARE(right, QStringList{"K"});
+    }
+
+    void gridSaysWhatItsColoursShow_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("photons");
+        QTest::newRow("without photon pairs") << grid << false;
+        QTest::newRow("with photon pairs")
+            << (grid + QStringList{"--ring", "gauss:100:60", "--photons", "200"}) << true;
+    }
+
+    /// With photon pairs the table has k_sim beside K; the grid's header says that its colours
+    /// are K. Without them there is nothing to tell apart and no k_sim to name.
+    void gridSaysWhatItsColoursShow()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, photons);
+        const QString path = plot(arguments, QStringLiteral("colours.svg"));
+        QVERIFY(!path.isEmpty());
+        const QString texts = svgTexts(path);
+        QCOMPARE(texts.contains(QLatin1String("colours: the computed K, not k_sim")), photons);
+        QCOMPARE(texts.contains(QLatin1String("k_sim")), photons);
+    }
+
+    void pdfIsTheDrawing_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("sweep") << lineSweep << "sweep.pdf"
+                               << QStringList{"Bob transmitted (bt): x in scene units", "P00 (0-0)",
+                                              "Bob transmitted is out of range",
+                                              "Scaling factor on the site of Bob is out of range",
+                                              "bt = (0…120, 0), 30 × 30"};
+        QTest::newRow("grid, suffix in capitals")
+            << grid << "GRID.PDF"
+            << QStringList{"Bob transmitted (bt): x in scene units",
+                           "Bob reflected (br): y in scene units",
+                           "Scaling factor on the site of Alice is out of range"};
+    }
+
+    /// --plot FILE.pdf writes a one-page PDF the size of the drawing, holding its texts as
+    /// text, as an independent reader (poppler's) finds them.
+    void pdfIsTheDrawing()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, name);
+        QFETCH(QStringList, texts);
+        const QString info = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+        const QString toText = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        QVERIFY2(!info.isEmpty() && !toText.isEmpty(), "poppler-utils are missing; `make test` "
+                                                       "installs them");
+        const QString path = plot(arguments, name);
+        QVERIFY(!path.isEmpty());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.read(5) == "%PDF-");
+
+        const auto run = [](const QString &program, const QStringList &arguments) {
+            QProcess process;
+            process.start(program, arguments);
+            if (!process.waitForFinished(60000) || process.exitCode() != 0)
+                return QString();
+            return QString::fromUtf8(process.readAllStandardOutput());
+        };
+        const QString properties = run(info, {path});
+        QVERIFY2(properties.contains(QRegularExpression(QStringLiteral("^Pages: +1$"),
+                                                        QRegularExpression::MultilineOption)),
+                 qPrintable(properties));
+        const QRegularExpressionMatch page =
+            QRegularExpression(QStringLiteral("Page size: +([0-9.]+) x ([0-9.]+) pts"))
+                .match(properties);
+        QVERIFY2(page.hasMatch(), qPrintable(properties));
+        // The drawing's pixels at 96 per inch, in points.
+        const Drawing svg = readDrawing(plot(arguments, QStringLiteral("beside.svg")));
+        QVERIFY(!svg.size.isEmpty());
+        QVERIFY(qAbs(page.captured(1).toDouble() - svg.size.width() * 0.75) < 1);
+        QVERIFY(qAbs(page.captured(2).toDouble() - svg.size.height() * 0.75) < 1);
+
+        const QString shown = run(
+            toText, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+        // The PDF may set "fl" as one ligature glyph.
+        const auto plain = [](const QString &text) {
+            return text.normalized(QString::NormalizationForm_KC);
+        };
+        for (const QString &text : texts)
+            QVERIFY2(plain(shown).contains(plain(text)),
+                     qPrintable(text + QLatin1String(" not in: ") + shown));
     }
 };
 

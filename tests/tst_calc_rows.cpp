@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -380,6 +381,121 @@ private slots:
         QCOMPARE(rows[3], rows[0]);
     }
 
+    void badRowKeepsTheTableWhole_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("atY");
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<QString>("verdict");
+        QTest::newRow("quote left open at the end")
+            << QByteArray("-100,0,-100,20,100,0,100,-20,\"open") << "0"
+            << "\"open"
+            << "bad-row";
+        QTest::newRow("quote left open in a number")
+            << QByteArray("-100,\"0,-100,20,100,0,100,-20,note") << "\"0,-100,20,100,0,100,-20,note"
+            << ""
+            << "bad-row";
+        QTest::newRow("quote inside a field")
+            << QByteArray("-100,0,-100,20,100,0,100,-20,say \"hi") << "0"
+            << "say \"hi"
+            << "ok";
+        QTest::newRow("bad number with a comma in quotes")
+            << QByteArray("-100,\"1,5\",-100,20,100,0,100,-20,x") << "1,5"
+            << "x"
+            << "bad-row";
+    }
+
+    /// A row whose quoting is broken, bad or not, is written through the table's own quoting:
+    /// any CSV reader finds every later row, and the JSON stays one valid array.
+    void badRowKeepsTheTableWhole()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, atY);
+        QFETCH(QString, note);
+        QFETCH(QString, verdict);
+        const QByteArray input = "at_x,at_y,ar_x,ar_y,bt_x,bt_y,br_x,br_y,note\n" + line
+                                 + "\n-100,0,-100,20,100,0,100,-20,second\n";
+        const CalcProcess::Run csv = CalcProcess::run({"--csv", "--keep-going"}, input);
+        QCOMPARE(csv.exitCode, verdict == QLatin1String("ok") ? 0 : 2);
+        const QList<QStringList> rows = CalcProcess::csvRows(csv.out);
+        QCOMPARE(rows.size(), 3);
+        for (const QStringList &row : rows)
+            QCOMPARE(row.size(), 26);
+        QCOMPARE(rows[1][1], atY);
+        QCOMPARE(rows[1][12], note);
+        QCOMPARE(rows[1][24], verdict);
+        QCOMPARE(rows[2][12], QStringLiteral("second"));
+        QCOMPARE(rows[2][24], QStringLiteral("ok"));
+
+        const CalcProcess::Run json = CalcProcess::run({"--csv", "--keep-going", "--json"}, input);
+        QJsonParseError error;
+        const QJsonArray array = QJsonDocument::fromJson(json.out, &error).array();
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QCOMPARE(array.size(), 2);
+        const QJsonObject first = array[0].toObject();
+        QCOMPARE(first.value("at_y").isDouble() ? QString::number(first.value("at_y").toDouble())
+                                                : first.value("at_y").toString(),
+                 atY);
+        QCOMPARE(first.value("note").toString(), note);
+        QCOMPARE(first.value("verdict").toString(), verdict);
+        QCOMPARE(array[1].toObject().value("note").toString(), QStringLiteral("second"));
+    }
+
+    void jsonIsUtf8_data()
+    {
+        QTest::addColumn<QByteArray>("field");
+        QTest::addColumn<QString>("text");
+        const QString bad(QChar(0xfffd));
+        QTest::newRow("Latin-1") << QByteArray("caf\xe9") << "caf" + bad;
+        QTest::newRow("sequence cut short") << QByteArray("\xe2\x82x") << bad + bad + "x";
+        QTest::newRow("overlong slash") << QByteArray("\xc0\xaf") << bad + bad;
+        QTest::newRow("surrogate") << QByteArray("\xed\xa0\x80") << bad + bad + bad;
+        QTest::newRow("UTF-8 kept")
+            << QByteArray("caf\xc3\xa9 \xe2\x82\xac") << QString::fromUtf16(u"caf\u00e9 \u20ac");
+    }
+
+    /// JSON is UTF-8 whatever the input's bytes: a byte that is not UTF-8 becomes U+FFFD in a
+    /// passed-through field and in a bad row's field alike, just as the row's message shows it.
+    void jsonIsUtf8()
+    {
+        QFETCH(QByteArray, field);
+        QFETCH(QString, text);
+        const QByteArray input = "at_x,at_y,ar_x,ar_y,bt_x,bt_y,br_x,br_y,note\n-100," + field
+                                 + ",-100,20,100,0,100,-20," + field
+                                 + "\n-100,0,-100,20,100,0,100,-20," + field + "\n";
+        const CalcProcess::Run run = CalcProcess::run({"--csv", "--keep-going", "--json"}, input);
+        QCOMPARE(run.exitCode, 2);
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString decoded = utf8(run.out);
+        QVERIFY(!utf8.hasError());
+        QVERIFY(!decoded.isEmpty());
+        QJsonParseError error;
+        const QJsonArray rows = QJsonDocument::fromJson(run.out, &error).array();
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QCOMPARE(rows.size(), 2);
+        const QJsonObject bad = rows[0].toObject();
+        QCOMPARE(bad.value("verdict").toString(), QStringLiteral("bad-row"));
+        QCOMPARE(bad.value("at_y").toString(), text);
+        QCOMPARE(bad.value("note").toString(), text);
+        QCOMPARE(bad.value("message").toString(),
+                 QStringLiteral("column at_y: '%1' is not a number").arg(text));
+        QCOMPARE(rows[1].toObject().value("note").toString(), text);
+    }
+
+    /// A long field is shortened in its message between two characters, not inside one.
+    void longFieldCutBetweenCharacters()
+    {
+        const QByteArray field = QByteArray(39, 'a') + "\xc3\xa9" "b";
+        const QByteArray input =
+            "at_x,at_y,ar_x,ar_y,bt_x,bt_y,br_x,br_y\n-100," + field + ",-100,20,100,0,100,-20\n";
+        const CalcProcess::Run run = CalcProcess::run({"--csv", "--keep-going", "--json"}, input);
+        QCOMPARE(run.exitCode, 2);
+        const QJsonObject row = QJsonDocument::fromJson(run.out).array()[0].toObject();
+        QCOMPARE(row.value("at_y").toString(), QString::fromUtf8(field));
+        QCOMPARE(row.value("message").toString(),
+                 QStringLiteral("column at_y: '%1…' is not a number").arg(QString(39, 'a')));
+    }
+
     /// --keep-going writes -o FILE whole, bad rows included, and still ends with status 2.
     void keepGoingWritesTheFile()
     {
@@ -401,8 +517,8 @@ private slots:
         checkRow(rows[2], 2);
     }
 
-    /// Columns of other names pass through unchanged, in their order, between the placement and
-    /// the results; a quoted field keeps its commas and quotes.
+    /// Columns of other names pass through, their texts unchanged, in their order, between the
+    /// placement and the results; a quoted field keeps its commas and quotes.
     void extraColumnsPassThrough()
     {
         const QByteArray input = ",at_x,at_y,ar_x,ar_y,bt_x,bt_y,br_x,br_y,\"the note\"\n"
@@ -412,9 +528,10 @@ private slots:
         QVERIFY2(run.exitCode == 0, run.err.constData());
         const QList<QByteArray> lines = run.out.split('\n');
         QVERIFY(lines[0].startsWith("at_x,at_y,at_side,ar_x,ar_y,ar_side,bt_x,bt_y,bt_side,br_x,"
-                                    "br_y,br_side,,\"the note\",uat,"));
+                                    "br_y,br_side,,the note,uat,"));
         QVERIFY2(lines[1].contains(",0,\"one, \"\"two\"\"\",0.4,"), lines[1].constData());
-        QVERIFY2(lines[2].contains(",1, plain ,0.4,"), lines[2].constData());
+        // Blanks around a field are no part of it, as in every field the tool reads.
+        QVERIFY2(lines[2].contains(",1,plain,0.4,"), lines[2].constData());
 
         const CalcProcess::Run json = CalcProcess::run({"--csv", "--json"}, input);
         QCOMPARE(json.exitCode, 0);

@@ -12,7 +12,6 @@
 #include <functional>
 #include <limits>
 
-using Format = TableWriter::Format;
 Q_DECLARE_METATYPE(Outcome)
 
 namespace {
@@ -41,7 +40,7 @@ Placement somePlacement()
 }
 
 /// What the writer produces for the rows the function writes.
-QByteArray written(Format format, const std::function<void(TableWriter &)> &rows)
+QByteArray written(TableFormat format, const std::function<void(TableWriter &)> &rows)
 {
     std::FILE *file = std::tmpfile();
     {
@@ -114,7 +113,7 @@ private slots:
         const Placement placement = somePlacement();
         const auto row = [&](TableWriter &w) { w.writeRow(placement, outcome); };
 
-        const QList<QByteArray> lines = written(Format::Csv, row).split('\n');
+        const QList<QByteArray> lines = written(TableFormat::Csv, row).split('\n');
         QCOMPARE(lines.size(), 3);
         QCOMPARE(QString::fromUtf8(lines[0]).split(QLatin1Char(',')), header);
         const QStringList fields = QString::fromUtf8(lines[1]).split(QLatin1Char(','));
@@ -130,7 +129,7 @@ private slots:
         QCOMPARE(fields[23], code);
         QCOMPARE(fields[24], outcome.message());
 
-        const QJsonDocument json = QJsonDocument::fromJson(written(Format::Json, row));
+        const QJsonDocument json = QJsonDocument::fromJson(written(TableFormat::Json, row));
         QVERIFY(json.isArray());
         QCOMPARE(json.array().size(), 1);
         const QJsonObject object = json.array().first().toObject();
@@ -154,12 +153,12 @@ private slots:
         outcome.result.p00 = std::numeric_limits<double>::infinity();
         const Placement placement = somePlacement();
         const auto row = [&](TableWriter &w) { w.writeRow(placement, outcome); };
-        const QStringList fields =
-            QString::fromUtf8(written(Format::Csv, row).split('\n')[1]).split(QLatin1Char(','));
+        const QStringList fields = QString::fromUtf8(written(TableFormat::Csv, row).split('\n')[1])
+                                       .split(QLatin1Char(','));
         QCOMPARE(fields[12], QString());
         QCOMPARE(fields[18], QString());
         const QJsonObject object =
-            QJsonDocument::fromJson(written(Format::Json, row)).array().first().toObject();
+            QJsonDocument::fromJson(written(TableFormat::Json, row)).array().first().toObject();
         QVERIFY(object.value(QStringLiteral("uat")).isNull());
         QVERIFY(object.value(QStringLiteral("p00")).isNull());
     }
@@ -175,13 +174,14 @@ private slots:
             }
         };
         QJsonParseError error;
-        const QJsonDocument json = QJsonDocument::fromJson(written(Format::Json, rows), &error);
+        const QJsonDocument json =
+            QJsonDocument::fromJson(written(TableFormat::Json, rows), &error);
         QCOMPARE(error.error, QJsonParseError::NoError);
         QCOMPARE(json.array().size(), 1000);
         for (int i = 0; i < 1000; ++i)
             QCOMPARE(json.array()[i].toObject().value(QStringLiteral("bt_x")).toDouble(),
                      90 + (i % 7) * 0.25);
-        const QByteArray empty = written(Format::Json, [](TableWriter &) {});
+        const QByteArray empty = written(TableFormat::Json, [](TableWriter &) {});
         QVERIFY(QJsonDocument::fromJson(empty).isArray());
         QVERIFY(QJsonDocument::fromJson(empty).array().isEmpty());
     }
@@ -200,7 +200,7 @@ private slots:
             w.writeRow(placement, repeated);
             w.writeRow(placement, fullOutcome(Verdict::Ok));
         };
-        const QList<QByteArray> lines = written(Format::Csv, rows).split('\n');
+        const QList<QByteArray> lines = written(TableFormat::Csv, rows).split('\n');
         QCOMPARE(lines.size(), 5);
         const QStringList fields = QString::fromUtf8(lines[2]).split(QLatin1Char(','));
         QCOMPARE(fields.mid(12, 11),
@@ -209,19 +209,25 @@ private slots:
         QCOMPARE(lines[3], lines[1]);
     }
 
-    /// Texts already in shortest form are copied as they stand; others are formatted.
+    /// Texts already in shortest form are copied as they stand; others are formatted, and a
+    /// row without texts has its numbers formatted.
     void canonicalTextsAreCopied()
     {
         const Placement placement = somePlacement();
+        // Texts other than the numbers' own, so that only a writer that copies them shows them.
         std::array<std::string_view, 12> texts{};
-        texts[1] = "0";
-        texts[4] = "20.5";
-        const auto row = [&](TableWriter &w) {
+        texts[1] = "7";
+        texts[4] = "20.25";
+        const auto rows = [&](TableWriter &w) {
             w.writeRow(placement, fullOutcome(Verdict::Ok), &texts);
+            w.writeRow(placement, fullOutcome(Verdict::Ok));
         };
-        const QStringList fields =
-            QString::fromUtf8(written(Format::Csv, row).split('\n')[1]).split(QLatin1Char(','));
-        QCOMPARE(fields.mid(0, 6), QStringList({"-100", "0", "30", "-100", "20.5", "25"}));
+        const QList<QByteArray> lines = written(TableFormat::Csv, rows).split('\n');
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(QString::fromUtf8(lines[1]).split(QLatin1Char(',')).mid(0, 6),
+                 QStringList({"-100", "7", "30", "-100", "20.25", "25"}));
+        QCOMPARE(QString::fromUtf8(lines[2]).split(QLatin1Char(',')).mid(0, 6),
+                 QStringList({"-100", "0", "30", "-100", "20.5", "25"}));
     }
 };
 

@@ -1,4 +1,4 @@
-#include "calc/chart.h"
+#include "calc/plot/chart.h"
 
 #include <QFontMetricsF>
 #include <QLocale>
@@ -73,7 +73,9 @@ QString Chart::tickText(double v, double step)
 
 QString Chart::axisTitle(const Sweep &sweep)
 {
-    return QStringLiteral("%1 (%2): %3")
+    // The scene's units are those of the desktop program's coordinates; they have no name
+    // there, so the tool's own English names them in every language.
+    return QStringLiteral("%1 (%2): %3 in scene units")
         .arg(Placement::name(sweep.detector), QLatin1String(Placement::code(sweep.detector)),
              QLatin1String(sweep.axis == 0 ? "x" : "y"));
 }

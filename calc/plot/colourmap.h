@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calc/chart.h"
+#include "calc/plot/chart.h"
 
 #include <QImage>
 
@@ -13,9 +13,10 @@ class ColourMap : public Chart
 {
 public:
     /// across varies along the horizontal axis and is the grid's outer sweep; up the inner.
-    /// kRange fixes the colour scale; without it the scale fits the values.
+    /// kRange fixes the colour scale; without it the scale fits the values. The colours show
+    /// the computed K also when photon pairs were counted, and the header then says so.
     ColourMap(const Placement &base, const Sweep &across, const Sweep &up,
-              std::optional<ValueRange> kRange = std::nullopt);
+              std::optional<ValueRange> kRange = std::nullopt, bool photons = false);
 
     void record(qint64 step, const Outcome &outcome) override;
 
@@ -40,6 +41,7 @@ private:
     Placement base;
     Sweep across, up;
     std::optional<ValueRange> kRange;
+    bool photons;
     qint64 strideAcross, strideUp;
     qint64 columns, rows;
     std::vector<float> ks;

@@ -1,4 +1,4 @@
-#include "calc/linechart.h"
+#include "calc/plot/linechart.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -19,6 +19,9 @@ constexpr qreal keyRow = 22;
 // spacing, so that the markers of lines lying on top of each other do not cover one another.
 constexpr qreal markerSpacing = 56;
 constexpr qreal markerRadius = 5;
+// The smallest font a stretch's reason is shrunk to; smaller would not stay legible with the
+// plot printed a journal column wide.
+constexpr qreal smallestLabelSize = 13;
 
 /// The pieces of a line inside the band top..bottom, cut where it leaves or enters it: SVG
 /// output ignores clipping, and a fixed K axis may leave part of a line outside.
@@ -377,7 +380,8 @@ void LineChart::paintPlot(QPainter &painter, const Frame &frame) const
         drawSeries(painter, frame, series[i], layer[i], layers[series[i].style.panel]);
 
     // Each stretch wide enough for it carries its reason: across, wrapped, where there is room,
-    // else upwards through the panels, shortened to their height.
+    // else upwards through the panels, wrapped too; a stretch too narrow for it whole is named
+    // by the legend alone.
     const QFont labelFont = font(tickSize);
     const QFontMetricsF metrics(labelFont);
     painter.setFont(labelFont);
@@ -385,18 +389,32 @@ void LineChart::paintPlot(QPainter &painter, const Frame &frame) const
     for (const Stretch &s : shaded) {
         const qreal from = frame.xAt(s.from), to = frame.xAt(s.to);
         const QString text = reasonMessage(s.reason);
-        if (to - from >= 150 || to - from >= metrics.horizontalAdvance(text) + 12) {
+        if (to - from >= 150 || to - from >= metrics.horizontalAdvance(text) + 12)
             painter.drawText(QRectF(from + 6, top + 10, to - from - 12, bottom - top - 20),
                              Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text);
-        } else if (to - from >= metrics.height() + 4) {
-            const QString shown = metrics.elidedText(text, Qt::ElideRight, bottom - top - 20);
-            painter.save();
-            painter.translate((from + to) / 2 + (metrics.ascent() - metrics.descent()) / 2,
-                              bottom - 10);
-            painter.rotate(-90);
-            painter.drawText(QPointF(0, 0), shown);
-            painter.restore();
-        }
+        else
+            drawUpwards(painter, QRectF(from + 2, top + 10, to - from - 4, bottom - top - 20),
+                        text);
+    }
+}
+
+void LineChart::drawUpwards(QPainter &painter, const QRectF &band, const QString &text)
+{
+    for (qreal size = tickSize; size >= smallestLabelSize; --size) {
+        const QFont f = font(size);
+        // Laid out as if the band stood upright: its height is the lines' length.
+        const QRectF lines = QFontMetricsF(f).boundingRect(QRectF(0, 0, band.height(), 1e6),
+                                                           Qt::AlignLeft | Qt::TextWordWrap, text);
+        if (lines.width() > band.height() || lines.height() > band.width())
+            continue;
+        painter.save();
+        painter.setFont(f);
+        painter.translate(band.center().x() - lines.height() / 2, band.bottom());
+        painter.rotate(-90);
+        painter.drawText(QRectF(0, 0, band.height(), lines.height()),
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+        painter.restore();
+        return;
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calc/chart.h"
+#include "calc/plot/chart.h"
 
 #include <optional>
 #include <vector>
@@ -62,6 +62,10 @@ private:
     void drawSeries(QPainter &painter, const Frame &frame, const Series &series, int layer,
                     int layers) const;
     static void drawMarker(QPainter &painter, QPointF at, const Style &style, qreal scale = 1);
+    /// Draws text upwards through band, wrapped onto as many lines as the band is wide enough
+    /// for, in the largest font down to a smallest that lets it fit whole; nothing when none
+    /// does.
+    static void drawUpwards(QPainter &painter, const QRectF &band, const QString &text);
     /// Draws a series of points with their error bars, cut to the panel.
     void drawPoints(QPainter &painter, const Frame &frame, const Series &series) const;
 

@@ -101,7 +101,8 @@ protected:
     static QList<double> ticks(double lo, double hi, int maxCount, double &step);
     static QString tickText(double v, double step);
 
-    /// The swept detector and coordinate as an axis title: "Bob transmitted (bt): x".
+    /// The swept detector and coordinate as an axis title, with its unit: "Bob transmitted
+    /// (bt): x in scene units". K, the shares and the probabilities have no unit.
     static QString axisTitle(const Sweep &sweep);
     /// The fixed detectors and the swept ranges, one part per detector, as
     /// "bt = (90…110, 0), 30 × 30" and the like, in no language.

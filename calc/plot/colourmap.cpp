@@ -1,4 +1,4 @@
-#include "calc/colourmap.h"
+#include "calc/plot/colourmap.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -38,8 +38,8 @@ qint64 cellOf(const Sweep &sweep, qint64 stride, qint64 cells, double v)
 } // namespace
 
 ColourMap::ColourMap(const Placement &base, const Sweep &across, const Sweep &up,
-                     std::optional<ValueRange> kRange)
-    : base(base), across(across), up(up), kRange(kRange),
+                     std::optional<ValueRange> kRange, bool photons)
+    : base(base), across(across), up(up), kRange(kRange), photons(photons),
       strideAcross((across.count + maxCellsPerAxis - 1) / maxCellsPerAxis),
       strideUp((up.count + maxCellsPerAxis - 1) / maxCellsPerAxis),
       columns((across.count + strideAcross - 1) / strideAcross),
@@ -91,7 +91,11 @@ ValueRange ColourMap::scale() const
 
 QStringList ColourMap::header() const
 {
-    return placementParts(base, {across, up}) + modelParts;
+    QStringList parts = placementParts(base, {across, up}) + modelParts;
+    // k_sim is in the table beside K; a reader must not take the colours for it.
+    if (photons)
+        parts << QStringLiteral("colours: the computed K, not k_sim");
+    return parts;
 }
 
 ValueRange ColourMap::xRange() const
