@@ -49,6 +49,9 @@ public:
     Outcome::Settings settings;
     /// Whether --ring named the light, which the table and the plot then show.
     bool ringGiven = false;
+    /// The result column a grid's plot is coloured by, an index into
+    /// Columns::resultColumns(); K's unless --plot-column names another.
+    int plotColumn = Columns::indexOfResultColumn(u"k");
 
     /// Reads the arguments, the program name first as in argv.
     static Arguments parse(const QStringList &arguments);

@@ -221,6 +221,17 @@ p, li { white-space: pre-wrap; }
     </message>
 </context>
 <context>
+    <name>Outcome</name>
+    <message>
+        <source>K liegt schon ohne Toleranz unter dem Ziel</source>
+        <translation>K is below the target even without a tolerance</translation>
+    </message>
+    <message>
+        <source>Die nötige Toleranz ist mindestens %1</source>
+        <translation>The tolerance needed is at least %1</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>%1 außerhalb des erlaubten Bereiches</source>
