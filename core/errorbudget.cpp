@@ -109,6 +109,21 @@ double ErrorBudget::drawnK(int i, double sigma, double sigmaAxis) const
 
 ErrorBudget::Result ErrorBudget::compute(double sigma, double sigmaAxis) const
 {
+    std::vector<double> ks(std::size_t(m_settings.draws));
+    shareOut(m_settings.draws, m_settings.threads,
+             [&](int from, int to) { drawK(sigma, sigmaAxis, from, to, ks.data() + from); });
+    return summary(sigma, sigmaAxis, ks);
+}
+
+void ErrorBudget::drawK(double sigma, double sigmaAxis, int from, int to, double *ks) const
+{
+    for (int i = from; i < to && !stopped(); ++i)
+        *ks++ = drawnK(i, sigma, sigmaAxis);
+}
+
+ErrorBudget::Result ErrorBudget::summary(double sigma, double sigmaAxis,
+                                         const std::vector<double> &ks) const
+{
     Result result;
     const std::array<QRectF, 4> &a = m_areas;
     const KFactorCalculation::Result own =
@@ -120,32 +135,27 @@ ErrorBudget::Result ErrorBudget::compute(double sigma, double sigmaAxis) const
             result.linearSd = linearSpread(*result.sensitivities, sigma, sigmaAxis);
     }
 
-    const int draws = m_settings.draws;
-    std::vector<double> ks(draws);
-    shareOut(draws, m_settings.threads, [&](int from, int to) {
-        for (int i = from; i < to && !stopped(); ++i)
-            ks[i] = drawnK(i, sigma, sigmaAxis);
-    });
-
-    // In the draws' order, so that the sums do not depend on the threads.
+    // In the draws' order, so that the sums do not depend on how they were shared out.
     std::vector<double> answered;
-    answered.reserve(draws);
+    answered.reserve(ks.size());
     for (double k : ks) {
         if (!std::isnan(k))
             answered.push_back(k);
     }
     const std::size_t n = answered.size();
-    result.noAnswer = double(draws - int(n)) / draws;
+    if (ks.empty())
+        return result;
+    result.noAnswer = double(ks.size() - n) / double(ks.size());
     if (n == 0)
         return result;
     double sum = 0;
     for (double k : answered)
         sum += k;
-    result.mean = sum / n;
+    result.mean = sum / double(n);
     double squares = 0;
     for (double k : answered)
         squares += (k - result.mean) * (k - result.mean);
-    result.sd = n > 1 ? std::sqrt(squares / (n - 1)) : 0;
+    result.sd = n > 1 ? std::sqrt(squares / double(n - 1)) : 0;
     std::sort(answered.begin(), answered.end());
     result.q025 = quantile(answered, 0.025);
     result.q50 = quantile(answered, 0.5);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <vector>
 
 /// How far K moves when the detectors' centres and the cone's axis sit within a tolerance of
 /// where they were meant to go, and the tolerance a target needs.
@@ -84,6 +85,12 @@ public:
     /// Sensitivities, linear spread and the Monte Carlo's figures at tolerances sigma ≥ 0 and
     /// sigmaAxis ≥ 0.
     Result compute(double sigma, double sigmaAxis) const;
+
+    /// The same in two steps, for a caller that shares the draws among its own workers: K of
+    /// draws from to to − 1 into ks (NaN for a draw without K), any part on any thread, then
+    /// the figures from all the draws' K in their order.
+    void drawK(double sigma, double sigmaAxis, int from, int to, double *ks) const;
+    Result summary(double sigma, double sigmaAxis, const std::vector<double> &ks) const;
 
     /// The largest σ for which at least `confidence` of the draws have K ≥ kMin, a draw without K
     /// counting as a failure, with σ_axis = axisRatio σ; bisected to a relative 1e-3 over

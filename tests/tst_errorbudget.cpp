@@ -459,6 +459,15 @@ void TestErrorBudget::sameSeedSameFigures()
     // Another seed or another row draws other numbers.
     QVERIFY(figures({1000, 43, 5, 1}) != one);
     QVERIFY(figures({1000, 42, 6, 1}) != one);
+    // Drawn in parts, the last part first, by a caller's own workers.
+    const ErrorBudget budget(areas, light, {1000, 42, 5, 1});
+    std::vector<double> ks(1000);
+    budget.drawK(0.7, 0.3, 600, 1000, ks.data() + 600);
+    budget.drawK(0.7, 0.3, 0, 600, ks.data());
+    const ErrorBudget::Result parts = budget.summary(0.7, 0.3, ks);
+    QCOMPARE((std::array<double, 6>{parts.mean, parts.sd, parts.q025, parts.q50, parts.q975,
+                                    parts.noAnswer}),
+             one);
 }
 
 void TestErrorBudget::toleranceNeeded_data()
