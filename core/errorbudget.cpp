@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -112,7 +113,7 @@ ErrorBudget::Result ErrorBudget::compute(double sigma, double sigmaAxis) const
     std::vector<double> ks(std::size_t(m_settings.draws));
     shareOut(m_settings.draws, m_settings.threads,
              [&](int from, int to) { drawK(sigma, sigmaAxis, from, to, ks.data() + from); });
-    return summary(sigma, sigmaAxis, ks);
+    return summary(sigma, sigmaAxis, std::move(ks));
 }
 
 void ErrorBudget::drawK(double sigma, double sigmaAxis, int from, int to, double *ks) const
@@ -122,7 +123,7 @@ void ErrorBudget::drawK(double sigma, double sigmaAxis, int from, int to, double
 }
 
 ErrorBudget::Result ErrorBudget::summary(double sigma, double sigmaAxis,
-                                         const std::vector<double> &ks) const
+                                         std::vector<double> ks) const
 {
     Result result;
     const std::array<QRectF, 4> &a = m_areas;
@@ -135,17 +136,16 @@ ErrorBudget::Result ErrorBudget::summary(double sigma, double sigmaAxis,
             result.linearSd = linearSpread(*result.sensitivities, sigma, sigmaAxis);
     }
 
-    // In the draws' order, so that the sums do not depend on how they were shared out.
-    std::vector<double> answered;
-    answered.reserve(ks.size());
-    for (double k : ks) {
-        if (!std::isnan(k))
-            answered.push_back(k);
-    }
-    const std::size_t n = answered.size();
     if (ks.empty())
         return result;
-    result.noAnswer = double(ks.size() - n) / double(ks.size());
+    const std::size_t draws = ks.size();
+    // In the draws' order, so that the sums do not depend on how they were shared out.
+    std::vector<double> &answered = ks;
+    answered.erase(
+        std::remove_if(answered.begin(), answered.end(), [](double k) { return std::isnan(k); }),
+        answered.end());
+    const std::size_t n = answered.size();
+    result.noAnswer = double(draws - n) / double(draws);
     if (n == 0)
         return result;
     double sum = 0;

@@ -90,7 +90,7 @@ public:
     /// draws from to to − 1 into ks (NaN for a draw without K), any part on any thread, then
     /// the figures from all the draws' K in their order.
     void drawK(double sigma, double sigmaAxis, int from, int to, double *ks) const;
-    Result summary(double sigma, double sigmaAxis, const std::vector<double> &ks) const;
+    Result summary(double sigma, double sigmaAxis, std::vector<double> ks) const;
 
     /// The largest σ for which at least `confidence` of the draws have K ≥ kMin, a draw without K
     /// counting as a failure, with σ_axis = axisRatio σ; bisected to a relative 1e-3 over
