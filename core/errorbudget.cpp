@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -18,6 +19,8 @@ constexpr std::uint64_t budgetStreams = std::uint64_t(1) << 63;
 // tolerance that passes, or when the tolerance that fails is below `smallestTolerance`.
 constexpr double searchPrecision = 1e-3;
 constexpr double smallestTolerance = 1e-9;
+// Where the search cuts a bracket with a passing end: failures are cheap, so it aims high.
+constexpr double failingCut = 0.8;
 
 /// Runs work(begin, end) over [0, count) cut into `threads` contiguous parts, each on its own
 /// thread; the parts do not depend on the timing, so neither does anything written per index.
@@ -175,14 +178,34 @@ ErrorBudget::Needed ErrorBudget::toleranceNeeded(double kMin, double confidence,
 
     const int draws = m_settings.draws;
     const int need = passesNeeded(draws, confidence);
-    // Counting stops as soon as the outcome is certain, which it is whatever the threads' timing.
+    // Counting stops as soon as the outcome is certain, which it is whatever the order of the
+    // draws and the threads' timing. A tolerance that fails is certain after a few hundred
+    // failures if the draws likely to fail come first: those whose K, the last time they were
+    // drawn, lay lowest; draws not yet drawn come last.
+    constexpr double notYetDrawn = std::numeric_limits<double>::infinity();
+    std::vector<double> lastK(std::size_t(draws), notYetDrawn);
+    std::vector<int> order(static_cast<std::size_t>(draws));
+    const int threads = std::clamp(m_settings.threads, 1, draws);
     const auto passes = [&](double sigma) {
+        for (int i = 0; i < draws; ++i)
+            order[std::size_t(i)] = i;
+        std::stable_sort(order.begin(), order.end(), [&lastK](int a, int b) {
+            const double ka =
+                std::isnan(lastK[std::size_t(a)]) ? -notYetDrawn : lastK[std::size_t(a)];
+            const double kb =
+                std::isnan(lastK[std::size_t(b)]) ? -notYetDrawn : lastK[std::size_t(b)];
+            return ka < kb;
+        });
         std::atomic<int> passed{0}, failed{0};
-        shareOut(draws, m_settings.threads, [&](int from, int to) {
-            for (int i = from; i < to; ++i) {
+        // Each thread takes every threads-th draw of the order, so that all begin with the
+        // likeliest failures.
+        shareOut(threads, threads, [&](int first, int) {
+            for (int at = first; at < draws; at += threads) {
                 if (passed.load() >= need || failed.load() > draws - need || stopped())
                     return;
+                const int i = order[std::size_t(at)];
                 const double k = drawnK(i, sigma, axisRatio * sigma);
+                lastK[std::size_t(i)] = k;
                 if (k >= kMin)
                     ++passed;
                 else
@@ -197,9 +220,12 @@ ErrorBudget::Needed ErrorBudget::toleranceNeeded(double kMin, double confidence,
         needed.sigma = largestTolerance;
         return needed;
     }
+    // A tolerance that passes costs a share `confidence` of the draws, one that fails only a
+    // few hundred: the bracket is cut nearer its failing end, at a quarter of it while nothing
+    // is known to pass, else at `failingCut` of the way.
     double pass = 0, fail = largestTolerance;
     while (fail - pass > searchPrecision * pass && fail > smallestTolerance) {
-        const double middle = 0.5 * (pass + fail);
+        const double middle = pass == 0 ? 0.25 * fail : pass + failingCut * (fail - pass);
         if (passes(middle))
             pass = middle;
         else
