@@ -9,7 +9,7 @@ PACKAGES := build-essential cmake ninja-build pkg-config \
 	qt6-base-dev qt6-tools-dev qt6-l10n-tools libgl-dev libqt6svg6 dpkg-dev \
 	qt6-svg-dev groff-base libboost-dev
 TEST_PACKAGES := fonts-dejavu-core desktop-file-utils appstream libc-l10n poppler-utils
-BENCH_PACKAGES := fonts-dejavu-core libbenchmark-dev
+BENCH_PACKAGES := fonts-dejavu-core libbenchmark-dev python3-numpy
 
 # Only `make screenshot` needs these: a virtual X screen, a window manager and a screen grabber.
 SCREENSHOT_PACKAGES := xvfb openbox x11-utils imagemagick
@@ -85,6 +85,7 @@ bench: build
 	QT_QPA_PLATFORM=offscreen ./$(BUILD_DIR)/bench/bench_kfactor
 	./$(BUILD_DIR)/bench/startup_compare $(BUILD_DIR)/bench/startup_kfaktor $(BUILD_DIR)/bench/startup_empty 15
 	./$(BUILD_DIR)/bench/calc_throughput $(BUILD_DIR)/calc/kfaktor-calc $(BUILD_DIR)/bench/calc_floor 5
+	./$(BUILD_DIR)/bench/calc_peers $(BUILD_DIR)/calc/kfaktor-calc /usr/bin/python3 bench/numpy_peer.py 3
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -74,10 +74,12 @@ int main(int argc, char **argv)
     writePlacements(input.c_str());
 
     // 90 to 110 in steps of 0.00002: 1,000,001 placements.
-    const std::vector<std::string> sweep = {tool,        "--sweep",    "bt.x=90:110:0.00002",
-                                            "at=-100,0", "ar=-100,20", "bt=100,0",
-                                            "br=100,-20"};
-    const std::vector<std::string> batch = {tool, "--csv", input};
+    // On one thread, as the floor runs: CPU times compare like with like. calc_peers measures
+    // how the tool scales with threads.
+    const std::vector<std::string> sweep = {
+        tool,        "--threads",  "1",        "--sweep",   "bt.x=90:110:0.00002",
+        "at=-100,0", "ar=-100,20", "bt=100,0", "br=100,-20"};
+    const std::vector<std::string> batch = {tool, "--threads", "1", "--csv", input};
     struct Job
     {
         const char *name;

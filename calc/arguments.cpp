@@ -4,6 +4,7 @@
 #include "calc/files.h"
 #include "calc/numbertext.h"
 #include "calc/plot/plotfile.h"
+#include "calc/workerpool.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -200,12 +201,32 @@ struct Options
         QStringLiteral("Colour a grid's plot by this numeric result column instead of k, for "
                        "example k_sd or tolerance_needed."),
         QStringLiteral("NAME")};
+    const QCommandLineOption threads{
+        QStringLiteral("threads"),
+        QStringLiteral("Compute on N threads (default: every core the process may use). The "
+                       "table is the same for any N."),
+        QStringLiteral("N")};
+    const QCommandLineOption progress{
+        QStringLiteral("progress"),
+        QStringLiteral("Show how far the run is on standard error, also when it is no terminal "
+                       "or the run is short.")};
+    const QCommandLineOption noProgress{
+        QStringLiteral("no-progress"),
+        QStringLiteral("Show no progress. Without either, a run of more than about a second "
+                       "shows a line on a terminal.")};
+    const QCommandLineOption shard{
+        QStringLiteral("shard"),
+        QStringLiteral("Compute only the I-th of N contiguous parts of the rows of a sweep, a "
+                       "grid or a --csv file; only part 1 writes the header, so the parts "
+                       "joined in order are the whole table."),
+        QStringLiteral("I/N")};
 
     Options()
     {
         parser.setApplicationDescription(QString::fromUtf8(description));
         parser.addOptions({csv, sweep, plot, ylim, zlim, plotColumn, ring, photons, tolerance,
-                           draws, target, seed, json, output, columns, keepGoing, lang});
+                           draws, target, seed, json, output, columns, keepGoing, lang, threads,
+                           progress, noProgress, shard});
         parser.addPositionalArgument(QStringLiteral("detectors"),
                                      QStringLiteral("at=x,y[,side] ar=… bt=… br=…, or with --csv "
                                                     "the input FILE."),
@@ -490,6 +511,57 @@ std::optional<Refusal> readKeepGoing(const Options &o, Arguments &a)
     return std::nullopt;
 }
 
+std::optional<Refusal> readThreads(const Options &o, Arguments &a)
+{
+    if (!o.parser.isSet(o.threads))
+        return std::nullopt;
+    if (std::optional<Refusal> twice = o.once(o.threads))
+        return twice;
+    const QString text = o.parser.value(o.threads);
+    const bool digits =
+        !text.isEmpty() && text.size() <= 9 && std::all_of(text.begin(), text.end(), [](QChar c) {
+            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        });
+    a.threads = digits ? text.toInt() : 0;
+    if (a.threads < 1 || a.threads > WorkerPool::maxThreads)
+        return Refusal{o.withValue(o.threads), Errors::threadCount(WorkerPool::maxThreads)};
+    return std::nullopt;
+}
+
+/// --progress and --no-progress: the last one given counts, as a script may add one to a
+/// command line that has the other.
+std::optional<Refusal> readProgress(const Options &o, Arguments &a)
+{
+    const QString on = o.progress.names().constFirst(), off = o.noProgress.names().constFirst();
+    for (const QString &name : o.parser.optionNames()) {
+        if (name == on)
+            a.progress = ProgressLine::Mode::On;
+        else if (name == off)
+            a.progress = ProgressLine::Mode::Off;
+    }
+    return std::nullopt;
+}
+
+/// Needs the mode and the input read: only rows that can be counted first are split.
+std::optional<Refusal> readShard(const Options &o, Arguments &a)
+{
+    if (!o.parser.isSet(o.shard))
+        return std::nullopt;
+    if (std::optional<Refusal> twice = o.once(o.shard))
+        return twice;
+    QString error;
+    a.shard = Shard::parse(o.parser.value(o.shard), error);
+    if (!a.shard)
+        return Refusal{o.withValue(o.shard), error};
+    if (a.mode == Arguments::Mode::Single)
+        return Refusal{Options::name(o.shard), Errors::shardWithoutRows()};
+    if (o.parser.isSet(o.plot))
+        return Refusal{Options::name(o.shard), Errors::shardWithPlot()};
+    if (a.mode == Arguments::Mode::Batch && Files::isStandardStream(a.inputPath))
+        return Refusal{Options::name(o.shard), Errors::shardOfStandardInput()};
+    return std::nullopt;
+}
+
 /// --csv and its input, the one positional argument of a batch.
 std::optional<Refusal> readBatch(const Options &o, Arguments &a)
 {
@@ -582,13 +654,17 @@ std::optional<Refusal> readAll(const Options &o, Arguments &a)
 {
     for (const Reader read :
          {readLanguage, readRing, readPhotons, readTolerance, readTarget, readDraws, readSeed,
-          readColumns, readOutput, readPlot, readLimits, readPlotColumn, readKeepGoing}) {
+          readColumns, readOutput, readPlot, readLimits, readPlotColumn, readKeepGoing,
+          readThreads, readProgress}) {
         if (std::optional<Refusal> refusal = read(o, a))
             return refusal;
     }
-    if (o.parser.isSet(o.csv))
-        return readBatch(o, a);
-    for (const Reader read : {readDetectors, readSweeps, readPlotNeeds}) {
+    if (o.parser.isSet(o.csv)) {
+        if (std::optional<Refusal> refusal = readBatch(o, a))
+            return refusal;
+        return readShard(o, a);
+    }
+    for (const Reader read : {readDetectors, readSweeps, readPlotNeeds, readShard}) {
         if (std::optional<Refusal> refusal = read(o, a))
             return refusal;
     }

@@ -2,6 +2,8 @@
 
 #include "calc/columns.h"
 #include "calc/placement.h"
+#include "calc/progressline.h"
+#include "calc/shard.h"
 #include "calc/sweep.h"
 #include "calc/tableformat.h"
 #include "calc/valuerange.h"
@@ -52,6 +54,11 @@ public:
     /// The result column a grid's plot is coloured by, an index into
     /// Columns::resultColumns(); K's unless --plot-column names another.
     int plotColumn = Columns::indexOfResultColumn(u"k");
+    /// The threads to compute on; 0 for every core the process may use.
+    int threads = 0;
+    ProgressLine::Mode progress = ProgressLine::Mode::Automatic;
+    /// The part of the rows to compute, --shard; the whole run when not given.
+    std::optional<Shard> shard;
 
     /// Reads the arguments, the program name first as in argv.
     static Arguments parse(const QStringList &arguments);

@@ -1,20 +1,6 @@
 #include "calc/csvfield.h"
 
 namespace {
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
-std::string_view withoutBlanks(std::string_view s)
-{
-    while (!s.empty() && isBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
 /// Where the quoted field whose opening quote stands at open ends: the index of its closing
 /// quote, or npos when it is not closed. A doubled quote is part of the field.
 std::size_t closingQuote(std::string_view s, std::size_t open)
@@ -52,9 +38,12 @@ bool CsvField::split(std::string_view line, std::vector<std::string_view> &field
     }
 }
 
-std::string_view CsvField::text(std::string_view field, std::string &scratch)
+std::string_view CsvField::unusualText(std::string_view field, std::string &scratch)
 {
-    field = withoutBlanks(field);
+    while (!field.empty() && isBlank(field.front()))
+        field.remove_prefix(1);
+    while (!field.empty() && isBlank(field.back()))
+        field.remove_suffix(1);
     if (field.empty() || field.front() != '"')
         return field;
     // Only a quote closed at the field's very end makes a quoted field.
@@ -95,4 +84,18 @@ std::string CsvField::quoted(std::string_view text)
         field += c;
     }
     return field + '"';
+}
+
+std::string_view CsvField::rewritten(std::string_view field, std::string &scratch)
+{
+    if (!needsQuotes(field))
+        return field;
+    // A field in quotes as the rule writes them stands for a text that needs them; the text
+    // needs them exactly when what stands between the quotes does.
+    if (field.size() >= 2 && field.front() == '"' && closingQuote(field, 0) + 1 == field.size()
+        && needsQuotes(field.substr(1, field.size() - 2)))
+        return field;
+    std::string text;
+    scratch = quoted(CsvField::text(field, text));
+    return scratch;
 }

@@ -477,6 +477,49 @@ QString Errors::badRows(qint64 count)
     return count == 1 ? QStringLiteral("1 bad row") : QStringLiteral("%1 bad rows").arg(count);
 }
 
+QString Errors::threadCount(int limit)
+{
+    return QStringLiteral("the number of threads must be a whole number from 1 to %1").arg(limit);
+}
+
+QString Errors::shardFormat()
+{
+    return QStringLiteral("a part is I/N, the I-th of N parts, such as 3/10");
+}
+
+QString Errors::shardCount(std::uint64_t limit)
+{
+    return QStringLiteral("the number of parts must be from 1 to %1").arg(limit);
+}
+
+QString Errors::shardIndex(std::uint64_t count)
+{
+    return QStringLiteral("the part must be from 1 to %1").arg(count);
+}
+
+QString Errors::shardWithoutRows()
+{
+    return QStringLiteral("splits the rows of a sweep, a grid or a --csv file; a single placement "
+                          "is one row");
+}
+
+QString Errors::shardWithPlot()
+{
+    return QStringLiteral("a plot shows the whole run; plot without --shard, or join the parts' "
+                          "tables");
+}
+
+QString Errors::shardOfStandardInput()
+{
+    return QStringLiteral("the rows of standard input cannot be counted first; give the batch's "
+                          "file");
+}
+
+QString Errors::shardOfStream(const QString &path)
+{
+    return QStringLiteral("%1 is no regular file, whose rows could be counted first").arg(path);
+}
+
 QString Errors::standardOutputClosed()
 {
     return QStringLiteral("standard output is closed; give the table a file with --output");

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <string_view>
 
 /// Every diagnostic kfaktor-calc gives, in one place: the exit statuses, the texts of each kind
@@ -120,6 +121,16 @@ public:
     static QString fieldEmpty();
     static QString quoteNotClosed();
     static QString badRows(qint64 count);
+
+    // Threads, progress and shards.
+    static QString threadCount(int limit);
+    static QString shardFormat();
+    static QString shardCount(std::uint64_t limit);
+    static QString shardIndex(std::uint64_t count);
+    static QString shardWithoutRows();
+    static QString shardWithPlot();
+    static QString shardOfStandardInput();
+    static QString shardOfStream(const QString &path);
 
     // Standard streams.
     static QString standardOutputClosed();

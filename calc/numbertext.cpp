@@ -20,9 +20,14 @@ bool NumberText::read(std::string_view text, const QString &what, double &value,
     const Parse parsed = parse(text, value);
     if (parsed == Parse::Ok)
         return true;
-    error =
-        parsed == Parse::NotFinite ? Errors::notFinite(what, text) : Errors::notANumber(what, text);
+    error = problem(parsed, what, text);
     return false;
+}
+
+QString NumberText::problem(Parse problem, const QString &what, std::string_view text)
+{
+    return problem == Parse::NotFinite ? Errors::notFinite(what, text)
+                                       : Errors::notANumber(what, text);
 }
 
 bool NumberText::read(const QString &text, const QString &what, double &value, QString &error)

@@ -19,6 +19,8 @@ public:
     /// parse() with a message: false, with in error what is wrong, when text is no finite
     /// number. what names the number in the message ("from", "LO"), or is empty.
     static bool read(std::string_view text, const QString &what, double &value, QString &error);
+    /// What is wrong with text, which parse() refused with problem; what as for read().
+    static QString problem(Parse problem, const QString &what, std::string_view text);
     /// read() for an argument's text.
     static bool read(const QString &text, const QString &what, double &value, QString &error);
 

@@ -8,12 +8,22 @@
 namespace {
 // Room beyond the flush size for the row that crosses it.
 constexpr std::size_t slack = 1 << 16;
+// An in-memory buffer starts small and grows to the largest chunk of rows it is given.
+constexpr std::size_t memoryCapacity = 1 << 16;
 } // namespace
 
-OutputBuffer::OutputBuffer(int descriptor)
-    : descriptor(descriptor), start(new char[flushSize + slack]), position(start.get()),
-      limit(start.get() + flushSize + slack)
+OutputBuffer::OutputBuffer(int descriptor) : OutputBuffer(descriptor, flushSize + slack)
 {}
+
+OutputBuffer::OutputBuffer(int descriptor, std::size_t capacity)
+    : descriptor(descriptor), start(new char[capacity]), position(start.get()),
+      limit(start.get() + capacity)
+{}
+
+OutputBuffer OutputBuffer::inMemory()
+{
+    return OutputBuffer(-1, memoryCapacity);
+}
 
 void OutputBuffer::grow(std::size_t more)
 {

@@ -11,6 +11,17 @@ class OutputBuffer
 public:
     /// The descriptor stays open; the caller owns it.
     explicit OutputBuffer(int descriptor);
+    /// Rows kept in memory alone, for a worker thread that formats a chunk of rows which the
+    /// writing thread then appends to its own buffer in order.
+    static OutputBuffer inMemory();
+
+    /// What the buffer holds and has not written out.
+    std::string_view held() const
+    {
+        return std::string_view(start.get(), std::size_t(position - start.get()));
+    }
+    /// Forgets what the buffer holds, for an in-memory buffer whose rows went elsewhere.
+    void clear() { position = start.get(); }
 
     void append(std::string_view text)
     {
@@ -36,7 +47,7 @@ public:
     /// Marks the end of a row; writes out the buffer once it is large.
     void endRow()
     {
-        if (std::size_t(position - start.get()) >= flushSize)
+        if (descriptor >= 0 && std::size_t(position - start.get()) >= flushSize)
             flush();
     }
 
@@ -48,6 +59,7 @@ public:
 private:
     static constexpr std::size_t flushSize = 1 << 20;
 
+    OutputBuffer(int descriptor, std::size_t capacity);
     /// Makes room for at least more bytes; a row is never split to do so.
     void grow(std::size_t more);
 

@@ -199,9 +199,8 @@ PlacementReader::Status PlacementReader::readHeader(const std::vector<std::strin
     return Status::Row;
 }
 
-PlacementReader::Status PlacementReader::next(Placement &placement)
+PlacementReader::Status PlacementReader::nextRowLine(std::string_view &line)
 {
-    std::string_view line;
     do {
         const Line got = nextLine(line);
         if (got == Line::End)
@@ -210,6 +209,20 @@ PlacementReader::Status PlacementReader::next(Placement &placement)
             return lineFailure(got);
     } while (isBlankLine(line, scratch));
     ++rowNumber;
+    return Status::Row;
+}
+
+PlacementReader::Status PlacementReader::skip()
+{
+    std::string_view line;
+    return nextRowLine(line);
+}
+
+PlacementReader::Status PlacementReader::next(Placement &placement)
+{
+    std::string_view line;
+    if (const Status status = nextRowLine(line); status != Status::Row)
+        return status;
 
     const bool quotesClosed = CsvField::split(line, lineFields);
     // The row's fields by column, so that a bad row can be shown as it was read.
@@ -247,9 +260,10 @@ PlacementReader::Status PlacementReader::next(Placement &placement)
                 return badRow(column, Errors::fieldEmpty());
             continue;
         }
-        QString error;
-        if (!NumberText::read(text, QString(), value, error))
-            return badRow(column, error);
+        // parse() rather than read(): a message is made only for a bad field.
+        const NumberText::Parse parsed = NumberText::parse(text, value);
+        if (parsed != NumberText::Parse::Ok)
+            return badRow(column, NumberText::problem(parsed, QString(), text));
         if (isSide && !(value > 0))
             return badRow(column, Errors::sideNotPositive());
         if (NumberText::isCanonical(text))

@@ -31,6 +31,9 @@ public:
     Status readHeader(const std::vector<std::string> &written = {});
     /// Reads the next placement.
     Status next(Placement &placement);
+    /// Passes over the next row without reading its fields, as next() would have read it: Row
+    /// for a row, good or bad, End, or what keeps the input from being read on.
+    Status skip();
 
     /// The text of each placement field of the row just read where it is already in shortest
     /// exact form (NumberText::isCanonical), else empty; valid until the next call.
@@ -51,6 +54,8 @@ public:
 private:
     enum class Line { Read, End, TooLong, ReadError };
     Line nextLine(std::string_view &line);
+    /// The next line that is not blank, counted as a row.
+    Status nextRowLine(std::string_view &line);
     Status badRow(const char *column, const QString &what);
     Status fail(const QString &what);
     Status lineFailure(Line line);

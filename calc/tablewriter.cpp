@@ -51,13 +51,6 @@ std::string encoded(TableFormat format, const QString &text)
     return encoded(format, text.toStdString());
 }
 
-/// A field of the input, as the input wrote it, written as the text it stands for, so that a
-/// quote the input left open cannot take the table's later fields with it.
-std::string encodedField(TableFormat format, std::string_view field)
-{
-    return encoded(format, CsvField::text(field));
-}
-
 } // namespace
 
 TableWriter::TableWriter(OutputBuffer &out, TableFormat format, const std::vector<int> &results,
@@ -148,7 +141,16 @@ void TableWriter::writeNumber(std::size_t column, double v)
 void TableWriter::writeInputText(std::size_t column, std::string_view field)
 {
     out.append(prefixes[column]);
-    out.append(encodedField(format, field));
+    out.append(inputText(field));
+}
+
+std::string_view TableWriter::inputText(std::string_view field)
+{
+    if (format == TableFormat::Csv)
+        return CsvField::rewritten(field, scratch);
+    std::string text;
+    scratch = jsonString(CsvField::text(field, text));
+    return scratch;
 }
 
 void TableWriter::writeExtras(const std::vector<std::string_view> *extras)
@@ -252,7 +254,7 @@ void TableWriter::writeRow(const Placement &placement, const Outcome &outcome,
                                            ? (*extras)[column - placementCount]
                                            : std::string_view();
         p = putPrefix(p, column);
-        const std::string text = encodedField(format, field);
+        const std::string_view text = inputText(field);
         std::memcpy(p, text.data(), text.size());
         p += text.size();
     }

@@ -46,6 +46,11 @@ public:
     /// written so far form a whole document.
     void end();
 
+    /// For a part of a table (--shard): whether the whole table has rows before the next one
+    /// written, which in JSON each follow a comma. A part leaves out the header, begin(), unless
+    /// it is the first, and the end, end(), unless it is the last.
+    void setRowsBefore(bool rowsBefore) { firstRow = !rowsBefore; }
+
 private:
     /// The text of a number field as last written: sweeps and batches repeat many fields from
     /// one row to the next, and formatting is the bulk of the work.
@@ -66,7 +71,11 @@ private:
     char *putMissing(char *p) const;
     char *putNumber(char *p, std::size_t column, double v);
     char *putResult(char *p, std::size_t column, double v);
-    /// A field as the input wrote it, written as the text it stands for (CsvField::text()).
+    /// A field as the input wrote it, as the table writes the text it stands for, so that a
+    /// quote the input left open cannot take the table's later fields with it; valid until the
+    /// next call.
+    std::string_view inputText(std::string_view field);
+    /// A field as the input wrote it, written as the text it stands for.
     void writeInputText(std::size_t column, std::string_view field);
     void writeExtras(const std::vector<std::string_view> *extras);
     void endRow();
@@ -96,4 +105,6 @@ private:
     std::vector<WrittenResult> rowResults;
     /// Room any row needs in the buffer, apart from its extra fields.
     std::size_t rowRoom = 0;
+    /// Room for inputText().
+    std::string scratch;
 };

@@ -8,14 +8,14 @@
 /// stream give the same numbers on every machine.
 ///
 /// The generator is Blackman and Vigna's xoshiro256** (a Mersenne Twister took half of a photon
-/// run's time). Its state is SplitMix64's first four outputs from mix(mix(seed) + stream), mix
-/// being SplitMix64's step; a double is (u >> 11) × 2⁻⁵³.
+/// run's time). The state of block b of stream s is SplitMix64's first four outputs from
+/// mix(mix(mix(seed) + s) + b), mix being SplitMix64's step; a double is (u >> 11) × 2⁻⁵³.
 class Draws
 {
 public:
-    Draws(std::uint64_t seed, std::uint64_t stream)
+    Draws(std::uint64_t seed, std::uint64_t stream, std::uint64_t block)
     {
-        const std::uint64_t key = mix(mix(seed) + stream);
+        const std::uint64_t key = mix(mix(mix(seed) + stream) + block);
         for (int i = 0; i < 4; ++i)
             m_state[i] = mix(key + i * 0x9E3779B97F4A7C15u);
     }

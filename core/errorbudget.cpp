@@ -67,8 +67,7 @@ int passesNeeded(int draws, double confidence)
 
 ErrorBudget::ErrorBudget(const std::array<QRectF, 4> &areas, const LightProfile &light,
                          const Settings &settings)
-    : m_areas(areas), m_light(light), m_settings(settings),
-      m_key(Draws(settings.seed, settings.stream + budgetStreams).next())
+    : m_areas(areas), m_light(light), m_settings(settings)
 {
     m_settings.draws = std::max(1, m_settings.draws);
 }
@@ -91,7 +90,7 @@ double ErrorBudget::linearSpread(const KFactorGradient::Derivatives &dk, double 
 
 std::array<QRectF, 4> ErrorBudget::drawn(int i, double sigma, double sigmaAxis) const
 {
-    Draws draws(m_key, std::uint64_t(i));
+    Draws draws(m_settings.seed, m_settings.stream + budgetStreams, std::uint64_t(i));
     double z[KFactorGradient::Count];
     for (double &v : z)
         v = draws.normal();

@@ -21,8 +21,8 @@
 ///
 /// The draws are the same on every machine and for any number of threads: the stream of a row
 /// is its number plus 2⁶³, apart from the photon pairs' streams (the row number itself), and
-/// draw i takes its ten normals (at.x, at.y, …, br.y, axis.x, axis.y) from `Draws(key, i)`, key
-/// being the first number of `Draws(seed, stream + 2⁶³)`. Every σ sees the same numbers.
+/// draw i takes its ten normals (at.x, at.y, …, br.y, axis.x, axis.y) from block i of it,
+/// `Draws(seed, stream + 2⁶³, i)`. Every σ sees the same numbers.
 class ErrorBudget
 {
 public:
@@ -112,5 +112,4 @@ private:
     std::array<QRectF, 4> m_areas;
     LightProfile m_light;
     Settings m_settings;
-    std::uint64_t m_key;
 };

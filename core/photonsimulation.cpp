@@ -11,47 +11,94 @@
 namespace {
 
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+constexpr double fullTurn = 6.283185307179586476925;
 // E|z| of a standard normal z: √(2/π).
 constexpr double meanAbsoluteNormal = 0.79788456080286535588;
 
-/// Where a pair's first photon lands, drawn from the profile over the plane: evenly over the
-/// scene's square under the uniform profile, else at a radius drawn from the ring and a direction
-/// drawn evenly.
+/// A detector's area as bounds, half open: a point on the far edges belongs to its neighbour.
+struct Box
+{
+    double left, top, right, bottom;
+
+    explicit Box(const QRectF &r)
+        : left(r.x()), top(r.y()), right(r.x() + r.width()), bottom(r.y() + r.height())
+    {}
+    Box(double left, double top, double right, double bottom)
+        : left(left), top(top), right(right), bottom(bottom)
+    {}
+
+    bool contains(double x, double y) const
+    {
+        return left <= x && x < right && top <= y && y < bottom;
+    }
+};
+
+/// Where a pair's first photon lands, drawn from the profile over the plane, and only as far as
+/// it takes to see that the photon misses a box: nearly all miss, and a draw skipped is time
+/// saved. Direction and radius are independent, so the direction comes first, as an angle
+/// measured from where the box's span of directions starts; only a photon inside that span
+/// draws its radius, and only one at a radius the box spans works out where it lands.
 class Source
 {
 public:
-    explicit Source(const LightProfile &light) : m_form(light.form())
+    Source(const LightProfile &light, const Box &box) : m_form(light.form()), m_box(box)
     {
+        if (light.isUniform())
+            return;
         if (const auto *gauss = std::get_if<LightProfile::Gauss>(&m_form)) {
             m_radius = gauss->radius();
             m_sigma = gauss->sigma();
             m_normalShare = m_radius / (m_radius + m_sigma * meanAbsoluteNormal);
         }
+        // The radii the box spans.
+        const double dx = std::max({box.left, -box.right, 0.0});
+        const double dy = std::max({box.top, -box.bottom, 0.0});
+        const double fx = std::max(std::abs(box.left), std::abs(box.right));
+        const double fy = std::max(std::abs(box.top), std::abs(box.bottom));
+        m_from = std::sqrt(dx * dx + dy * dy);
+        m_to = std::sqrt(fx * fx + fy * fy);
+        // A box around the axis is seen in every direction. Any other is seen within less than
+        // half a turn around the direction of its centre; the span is widened by far more than
+        // atan2's rounding, so that no photon inside the box is missed, and the box's own test
+        // decides the rest.
+        if (box.left <= 0 && box.right >= 0 && box.top <= 0 && box.bottom >= 0)
+            return;
+        const double centre = std::atan2((box.top + box.bottom) / 2, (box.left + box.right) / 2);
+        double low = 0, high = 0;
+        for (const double x : {box.left, box.right}) {
+            for (const double y : {box.top, box.bottom}) {
+                const double offset = std::remainder(std::atan2(y, x) - centre, fullTurn);
+                low = std::min(low, offset);
+                high = std::max(high, offset);
+            }
+        }
+        constexpr double margin = 1e-9;
+        m_spanStart = centre + low - margin;
+        m_spanShare = (high - low + 2 * margin) / fullTurn;
     }
 
-    /// False, with p left unset, when p lies at a radius outside [from, to]: such a photon
-    /// misses whatever lies there, and its direction need not be drawn.
-    bool draw(Draws &draws, double from, double to, double &x, double &y) const
+    /// False, with p left unset, when p surely lies outside the box; true does not mean inside.
+    bool draw(Draws &draws, double &x, double &y) const
     {
-        double r = 0;
-        switch (LightProfile::Shape(m_form.index())) {
-        case LightProfile::Shape::Uniform:
+        const LightProfile::Shape shape = LightProfile::Shape(m_form.index());
+        if (shape == LightProfile::Shape::Uniform) {
             x = (2 * draws.uniform() - 1) * ConeGeometry::sceneHalfSide;
+            if (x < m_box.left || x >= m_box.right)
+                return false;
             y = (2 * draws.uniform() - 1) * ConeGeometry::sceneHalfSide;
             return true;
-        case LightProfile::Shape::Annulus:
-            r = annulusRadius(std::get<LightProfile::Annulus>(m_form), draws);
-            break;
-        case LightProfile::Shape::Gauss:
-            r = gaussRadius(draws);
-            break;
         }
-        if (r < from || r > to)
+        const double turn = draws.uniform();
+        if (turn >= m_spanShare)
             return false;
-        double c, s;
-        draws.direction(c, s);
-        x = r * c;
-        y = r * s;
+        const double r = shape == LightProfile::Shape::Annulus
+                             ? annulusRadius(std::get<LightProfile::Annulus>(m_form), draws)
+                             : gaussRadius(draws);
+        if (r < m_from || r > m_to)
+            return false;
+        const double angle = m_spanStart + turn * fullTurn;
+        x = r * std::cos(angle);
+        y = r * std::sin(angle);
         return true;
     }
 
@@ -81,25 +128,11 @@ private:
     }
 
     const LightProfile::Form &m_form;
+    const Box m_box;
     double m_radius = 0, m_sigma = 0, m_normalShare = 0;
-};
-
-/// A detector's area as bounds, half open: a point on the far edges belongs to its neighbour.
-struct Box
-{
-    double left, top, right, bottom;
-
-    explicit Box(const QRectF &r)
-        : left(r.x()), top(r.y()), right(r.x() + r.width()), bottom(r.y() + r.height())
-    {}
-    Box(double left, double top, double right, double bottom)
-        : left(left), top(top), right(right), bottom(bottom)
-    {}
-
-    bool contains(double x, double y) const
-    {
-        return left <= x && x < right && top <= y && y < bottom;
-    }
+    double m_from = 0, m_to = std::numeric_limits<double>::infinity();
+    /// The directions seen in the box: from the angle m_spanStart on, this share of a turn.
+    double m_spanStart = 0, m_spanShare = 1;
 };
 
 } // namespace
@@ -122,30 +155,50 @@ double PhotonSimulation::Counts::standardError() const
     return std::sqrt(std::max(0.0, 1 - kk * kk) / static_cast<double>(n));
 }
 
+PhotonSimulation::Counts &PhotonSimulation::Counts::operator+=(const Counts &other)
+{
+    n00 += other.n00;
+    n01 += other.n01;
+    n10 += other.n10;
+    n11 += other.n11;
+    return *this;
+}
+
+std::uint64_t PhotonSimulation::blockCount(std::uint64_t pairs)
+{
+    return pairs / blockPairs + (pairs % blockPairs != 0);
+}
+
 PhotonSimulation::Counts PhotonSimulation::run(const QRectF &at, const QRectF &ar, const QRectF &bt,
                                                const QRectF &br, const LightProfile &light,
                                                double sA, double sB, std::uint64_t pairs,
                                                std::uint64_t seed, std::uint64_t stream)
 {
     Counts counts;
-    Draws draws(seed, stream);
-    const Source source(light);
+    for (std::uint64_t block = 0; block < blockCount(pairs); ++block)
+        counts += runBlock(at, ar, bt, br, light, sA, sB, pairs, seed, stream, block);
+    return counts;
+}
+
+PhotonSimulation::Counts PhotonSimulation::runBlock(const QRectF &at, const QRectF &ar,
+                                                    const QRectF &bt, const QRectF &br,
+                                                    const LightProfile &light, double sA, double sB,
+                                                    std::uint64_t pairs, std::uint64_t seed,
+                                                    std::uint64_t stream, std::uint64_t block)
+{
+    const std::uint64_t first = block * blockPairs;
+    const std::uint64_t count = first < pairs ? std::min(blockPairs, pairs - first) : 0;
+    Draws draws(seed, stream, block);
     const Box aliceT(at), aliceR(ar), bobT(bt), bobR(br);
     // Most photons miss Alice's areas; one test against their bounding box sends them away.
     const Box alice(std::min(aliceT.left, aliceR.left), std::min(aliceT.top, aliceR.top),
                     std::max(aliceT.right, aliceR.right), std::max(aliceT.bottom, aliceR.bottom));
-
-    // The radii that box spans.
-    const double dx = std::max({alice.left, -alice.right, 0.0});
-    const double dy = std::max({alice.top, -alice.bottom, 0.0});
-    const double fx = std::max(std::abs(alice.left), std::abs(alice.right));
-    const double fy = std::max(std::abs(alice.top), std::abs(alice.bottom));
-    const double from = std::sqrt(dx * dx + dy * dy), to = std::sqrt(fx * fx + fy * fy);
+    const Source source(light, alice);
 
     std::uint64_t byBits[4] = {0, 0, 0, 0};
-    for (std::uint64_t n = 0; n < pairs; ++n) {
+    for (std::uint64_t n = 0; n < count; ++n) {
         double x, y;
-        if (!source.draw(draws, from, to, x, y) || !alice.contains(x, y))
+        if (!source.draw(draws, x, y) || !alice.contains(x, y))
             continue;
         const bool inAt = aliceT.contains(x, y), inAr = aliceR.contains(x, y);
         if (!inAt && !inAr)
@@ -159,6 +212,7 @@ PhotonSimulation::Counts PhotonSimulation::run(const QRectF &at, const QRectF &a
         const int bobBit = inBt && inBr ? (draws.uniform() < sB ? 0 : 1) : (inBt ? 0 : 1);
         ++byBits[aliceBit * 2 + bobBit];
     }
+    Counts counts;
     counts.n00 = byBits[0];
     counts.n01 = byBits[1];
     counts.n10 = byBits[2];

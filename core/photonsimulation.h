@@ -14,11 +14,17 @@
 /// and −p in one of Bob's; each photon then takes its detector's bit, and inside the overlap of a
 /// side's two detectors the transmitted one with the side's scaling factor.
 ///
-/// The draws are the same on every machine: they come from `Draws` (core/draws.h), seeded with
-/// the seed and the stream.
+/// A placement's pairs are drawn in blocks of blockPairs, the last one shorter, each block from a
+/// stream of its own, so that blocks can be drawn in any order and on any thread and still give
+/// the same counts. The draws are the same on every machine: they come from `Draws`
+/// (core/draws.h), block b of stream s seeded with the seed, s and b.
 class PhotonSimulation
 {
 public:
+    /// Pairs per block: large enough that a block's set-up does not count, small enough that a
+    /// single placement's pairs keep every core busy. Changing it changes every count.
+    static constexpr std::uint64_t blockPairs = 1'000'000;
+
     struct Counts
     {
         /// Coincidences by bits, first digit Alice's.
@@ -28,11 +34,21 @@ public:
         double k() const;
         /// sqrt((1 − k²) / n); NaN when n = 0.
         double standardError() const;
+        Counts &operator+=(const Counts &other);
     };
+
+    /// The blocks N pairs are drawn in.
+    static std::uint64_t blockCount(std::uint64_t pairs);
 
     /// N emitted pairs for one placement; sA, sB the sides' scaling factors as computed (the
     /// caller runs it only when they exist). stream: e.g. the row number of a batch or sweep.
+    /// The sum of runBlock() over every block.
     static Counts run(const QRectF &at, const QRectF &ar, const QRectF &bt, const QRectF &br,
                       const LightProfile &light, double sA, double sB, std::uint64_t pairs,
                       std::uint64_t seed, std::uint64_t stream);
+
+    /// Block `block` (from 0, below blockCount(pairs)) of the N pairs run() draws.
+    static Counts runBlock(const QRectF &at, const QRectF &ar, const QRectF &bt, const QRectF &br,
+                           const LightProfile &light, double sA, double sB, std::uint64_t pairs,
+                           std::uint64_t seed, std::uint64_t stream, std::uint64_t block);
 };

@@ -120,6 +120,42 @@ private slots:
         QCOMPARE(CsvField::needsQuotes(view(text)), field != text);
     }
 
+    void rewritten_data()
+    {
+        QTest::addColumn<QByteArray>("field");
+        QTest::addColumn<QByteArray>("written");
+        QTest::addColumn<bool>("asItStands");
+        QTest::newRow("plain") << QByteArray("note") << QByteArray("note") << true;
+        QTest::newRow("empty") << QByteArray("") << QByteArray("") << true;
+        QTest::newRow("quoted as the rule writes it")
+            << QByteArray("\"a, \"\"b\"\"\"") << QByteArray("\"a, \"\"b\"\"\"") << true;
+        QTest::newRow("quotes it does not need")
+            << QByteArray("\"note\"") << QByteArray("note") << false;
+        QTest::newRow("blanks around") << QByteArray(" note ") << QByteArray("note") << false;
+        QTest::newRow("blanks inside quotes")
+            << QByteArray("\" note\"") << QByteArray("\" note\"") << true;
+        QTest::newRow("quote not closed")
+            << QByteArray("\"open") << QByteArray("\"\"\"open\"") << false;
+        QTest::newRow("quote inside a plain field")
+            << QByteArray("say \"hi") << QByteArray("\"say \"\"hi\"") << false;
+        QTest::newRow("text after the closing quote")
+            << QByteArray("\"a,b\"c") << QByteArray("\"\"\"a,b\"\"c\"") << false;
+    }
+
+    /// A field is written again as the text it stands for, quoted by the rule; where that is
+    /// the field itself it is not copied.
+    void rewritten()
+    {
+        QFETCH(QByteArray, field);
+        QFETCH(QByteArray, written);
+        QFETCH(bool, asItStands);
+        std::string scratch = "stale";
+        const std::string_view got = CsvField::rewritten(view(field), scratch);
+        QCOMPARE(bytes(got), written);
+        QCOMPARE(bytes(got), bytes(CsvField::quoted(CsvField::text(view(field)))));
+        QCOMPARE(got.data() == field.constData(), asItStands);
+    }
+
     /// Any text written as a field and read back, alone or among others on one line, is the
     /// text again.
     void writtenTextReadsBack()

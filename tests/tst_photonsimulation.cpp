@@ -113,6 +113,7 @@ private Q_SLOTS:
     void landingRates_data();
     void landingRates();
     void sameSeedSameCounts();
+    void blocksStandAlone();
     void bitsFollowTheBeamSplitters();
     void noCoincidences();
 };
@@ -127,6 +128,9 @@ void TestPhotonSimulation::agreesWithTheWeightedK_data()
     QTest::newRow("annulus") << LightProfile::annulus() << quint64(60000);
     QTest::newRow("gauss") << LightProfile::gauss() << quint64(60000);
     QTest::newRow("narrow gauss") << LightProfile::gauss(190, 12) << quint64(60000);
+    // Blocks drawn from streams that repeated or followed each other would show in the spread.
+    QTest::newRow("gauss, blocks")
+        << LightProfile::gauss() << quint64(PhotonSimulation::blockPairs * 5 / 2);
 }
 
 void TestPhotonSimulation::agreesWithTheWeightedK()
@@ -174,13 +178,15 @@ void TestPhotonSimulation::landingRates()
 
     // With both of a side's detectors on one square and Bob's on its reflection, every photon
     // landing in the square is a coincidence: their number follows the square's share of the
-    // light, inside the ring, on it, outside it and at its centre.
+    // light, inside the ring, on it, outside it and at its centre, and seen from the axis in
+    // every quarter and across the turn from -180° to 180°.
     const double total = totalLight(light);
     Sample rate;
     std::uint64_t stream = 0;
     constexpr std::uint64_t pairs = 200000;
     for (const QPointF &centre :
-         {QPointF(-165, 10), QPointF(-200, -30), QPointF(-240, 40), QPointF(-30, 20)}) {
+         {QPointF(-165, 10), QPointF(-200, -30), QPointF(-240, 40), QPointF(-30, 20),
+          QPointF(150, -140), QPointF(10, 195), QPointF(-45, -190), QPointF(210, 5)}) {
         const QRectF a = areaAroundCentre(centre, {60, 60});
         const QRectF b = areaAroundCentre(-centre, {60, 60});
         const double share = light.light(a) / total;
@@ -193,7 +199,7 @@ void TestPhotonSimulation::landingRates()
             rate.z.push_back((n - pairs * share) / std::sqrt(pairs * share * (1 - share)));
         }
     }
-    QVERIFY(rate.z.size() >= 40);
+    QVERIFY(rate.z.size() >= 100);
     QVERIFY2(rate.looksStandardNormal(), qPrintable(rate.describe()));
 }
 
@@ -209,6 +215,35 @@ void TestPhotonSimulation::sameSeedSameCounts()
     QCOMPARE(run(7, 3), run(7, 3));
     QVERIFY(run(7, 3) != run(7, 4));
     QVERIFY(run(7, 3) != run(8, 3));
+}
+
+void TestPhotonSimulation::blocksStandAlone()
+{
+    // A block's counts depend on its seed, stream and number alone: the first million of 2.5
+    // million pairs are a run of a million, and the blocks of a run add up to it whichever
+    // order they are drawn in.
+    const Placement &p = placements().front();
+    const QRectF at = p.area(0), ar = p.area(1), bt = p.area(2), br = p.area(3);
+    const LightProfile light = LightProfile::gauss();
+    using Counts = PhotonSimulation::Counts;
+    const auto bits = [](const Counts &c) { return std::array{c.n00, c.n01, c.n10, c.n11}; };
+    constexpr std::uint64_t pairs = PhotonSimulation::blockPairs * 5 / 2;
+    QCOMPARE(PhotonSimulation::blockCount(pairs), std::uint64_t(3));
+    QCOMPARE(PhotonSimulation::blockCount(PhotonSimulation::blockPairs), std::uint64_t(1));
+    std::vector<Counts> blocks;
+    for (std::uint64_t b = 0; b < 3; ++b)
+        blocks.push_back(
+            PhotonSimulation::runBlock(at, ar, bt, br, light, 0.5, 0.5, pairs, 9, 4, b));
+    QCOMPARE(bits(blocks[0]), bits(PhotonSimulation::run(at, ar, bt, br, light, 0.5, 0.5,
+                                                         PhotonSimulation::blockPairs, 9, 4)));
+    QVERIFY(bits(blocks[0]) != bits(blocks[1]));
+    // The short last block draws half as many pairs.
+    QVERIFY(blocks[2].coincidences() < blocks[0].coincidences() * 3 / 4);
+    Counts backwards;
+    for (auto b = blocks.rbegin(); b != blocks.rend(); ++b)
+        backwards += *b;
+    QCOMPARE(bits(backwards),
+             bits(PhotonSimulation::run(at, ar, bt, br, light, 0.5, 0.5, pairs, 9, 4)));
 }
 
 void TestPhotonSimulation::bitsFollowTheBeamSplitters()
