@@ -1,12 +1,16 @@
 #include "core/detectorarea.h"
+#include "core/errorbudget.h"
 #include "core/kfactorcalculation.h"
 #include "core/photonsimulation.h"
 #include "view/detektor.h"
 #include "view/kegel.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QImage>
 #include <QRandomGenerator>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -160,6 +164,66 @@ static void photonPairs(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * pairs);
 }
 BENCHMARK(photonPairs)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The error budget of one placement at σ = 0.5 with 10,000 draws: sensitivities, linear spread
+// and Monte Carlo. Arguments: the light (0 the plane, with the pairs 100 from the axis; 1 the
+// Gaussian ring, with them on it) and the threads.
+static void errorBudget(benchmark::State &state)
+{
+    const bool ring = state.range(0) == 1;
+    const LightProfile light = ring ? LightProfile::gauss() : LightProfile();
+    const double distance = ring ? 200 : 100;
+    const QSizeF side(30, 30);
+    const std::array<QRectF, 4> areas{
+        areaAroundCentre({-distance, 0}, side), areaAroundCentre({-distance, 20}, side),
+        areaAroundCentre({distance, 0}, side), areaAroundCentre({distance, -20}, side)};
+    ErrorBudget::Settings settings;
+    settings.threads = int(state.range(1));
+    std::uint64_t stream = 0;
+    for (auto _ : state) {
+        settings.stream = stream++;
+        const ErrorBudget::Result r = ErrorBudget(areas, light, settings).compute(0.5, 0);
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(errorBudget)
+    ->ArgsProduct({{0, 1}, {1, 2}})
+    ->ArgNames({"gauss", "threads"})
+    ->Unit(benchmark::kMillisecond);
+
+// From a detector's move to the error budget's answer in the view, under the Gaussian ring at
+// a tolerance of 0.5: the update tick, then the budget off the GUI thread. Wall time per move.
+static void budgetAfterMove(benchmark::State &state)
+{
+    Kegel kegel;
+    kegel.setLight(LightProfile::gauss());
+    const QList<detektor *> d = kegel.detectors();
+    const QPointF start[] = {{-200.25, 3.5}, {-197.125, 18.75}, {202.5, -1.25}, {199.875, -17.5}};
+    for (int i = 0; i < 4; ++i)
+        d[i]->setPos(start[i]);
+    kegel.setTolerance(0.5);
+    // Runs the event loop until the next budget arrives; false after five seconds without one.
+    const auto awaitBudget = [&kegel] {
+        QEventLoop loop;
+        QObject::connect(&kegel, &Kegel::budgetReady, &loop, [&loop] { loop.exit(0); });
+        QTimer::singleShot(5000, &loop, [&loop] { loop.exit(1); });
+        return loop.exec() == 0;
+    };
+    awaitBudget();
+
+    // Odd steps first: the detector starts where even steps put it.
+    int step = 1;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        d[0]->setPos(start[0] + QPointF(step % 2 ? 0.5 : 0, 0.25 * (step % 2)));
+        if (!awaitBudget())
+            state.SkipWithError("no budget within five seconds");
+        state.SetIterationTime(clock.nsecsElapsed() * 1e-9);
+        ++step;
+    }
+}
+BENCHMARK(budgetAfterMove)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The computation with its percent texts, as Kegel::berechnung sends them.
 static void computationWithTexts(benchmark::State &state)

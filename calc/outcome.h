@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calc/placement.h"
+#include "core/errorbudget.h"
 #include "core/kfactorcalculation.h"
 #include "core/lightprofile.h"
 #include "core/photonsimulation.h"
@@ -32,6 +33,18 @@ public:
         LightProfile light;
         std::uint64_t pairs = 0;
         std::uint64_t seed = defaultSeed;
+        /// The error budget at this tolerance of every centre coordinate and of the axis; none
+        /// when not asked for.
+        std::optional<double> tolerance;
+        double axisTolerance = 0;
+        /// The tolerance needed for K ≥ targetK in a share `confidence` of the draws; none
+        /// when not asked for. The axis takes tolerance's proportion, or none without it.
+        std::optional<double> targetK;
+        double confidence = ErrorBudget::defaultConfidence;
+        /// The budget's draws, from the seed and the row's own stream.
+        int draws = ErrorBudget::defaultDraws;
+
+        bool wantsBudget() const { return tolerance || targetK; }
     };
 
     /// The first detector, a Placement::Index, on the wrong side of the centre line; -1 when
@@ -43,6 +56,11 @@ public:
     /// The photon pairs counted; none when the settings ask for none or the computation did not
     /// get as far as the scaling factors the simulation needs.
     std::optional<PhotonSimulation::Counts> counts;
+
+    /// The error budget and the tolerance a target needs, when asked for and the detectors are
+    /// in range.
+    std::optional<ErrorBudget::Result> budget;
+    std::optional<ErrorBudget::Needed> needed;
 
     /// Under uniform light, without photon pairs.
     static Outcome of(const Placement &placement);
@@ -58,6 +76,13 @@ public:
     const char *code() const;
     /// The desktop program's own message, in the current language; empty for ok.
     QString message() const;
+
+    /// What a row with K says of its target when it has one: nothing, that K misses it
+    /// already, or that even the largest tolerance searched reaches it.
+    enum class TargetNote { None, Missed, AtLeast };
+    TargetNote targetNote() const;
+    /// The note's text in the current language; empty for None.
+    static QString targetMessage(TargetNote note);
 
     /// Which numbers the outcome leaves standing: the overlap shares whenever the computation
     /// ran; the joint probabilities also when only their sum or K failed, because they show why;
