@@ -38,7 +38,11 @@ std::vector<int> numberColumns(Part part)
     for (std::size_t i = 0; i < table.size(); ++i) {
         if (table[i].kind != Column::Kind::Number)
             continue;
-        if ((table[i].shown == Column::Shown::WithPhotons) == (part == Part::Photons))
+        const bool photons = table[i].shown == Column::Shown::WithPhotons;
+        // The error budget's columns belong to a call of their own.
+        const bool budget = table[i].shown == Column::Shown::WithTolerance
+                            || table[i].shown == Column::Shown::WithTarget;
+        if (!budget && photons == (part == Part::Photons))
             columns.push_back(int(i));
     }
     return columns;

@@ -98,6 +98,13 @@ const MenuChoice menuChoices[] = {
          s.lightEntry = "actionGaussianRing";
          s.light = LightProfile::gauss();
      }},
+    // A tolerance adds its own line below the light's and leaves every result box as it is, so
+    // the results must still match the computation under each.
+    {"actionToleranceNone", [](Settings &) {}},
+    {"actionTolerance01", [](Settings &) {}},
+    {"actionTolerance05", [](Settings &) {}},
+    {"actionTolerance1", [](Settings &) {}},
+    {"actionTolerance2", [](Settings &) {}},
 };
 // Quitting would end the session; the description dialog is opened and closed by its own action.
 const char *const entriesWithActionsOfTheirOwn[] = {"actionBeenden", "actionBeschreibung"};
