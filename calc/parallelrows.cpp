@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace {
 // Rows per task: enough that handing a task over does not count against the plain model's
@@ -14,36 +15,36 @@ constexpr std::size_t plainRowsPerTask = 512;
 constexpr std::size_t rowsPerTask = 32;
 } // namespace
 
-void ParallelRows::Row::keepFields(const std::array<std::string_view, 12> &placementFields,
+void ParallelRows::Row::keepFields(std::string_view line,
+                                   const std::array<std::string_view, 12> &placementFields,
                                    const std::vector<std::string_view> &extras)
 {
-    // The fields mostly lie in one line of the reader's buffer: one copy of the stretch they
-    // span, the views moved over, costs far less than a copy of each field. Fields spread
-    // wider (a quoted field the reader had to rewrite lies elsewhere) are copied one by one.
-    const char *low = nullptr, *high = nullptr;
-    std::size_t size = 0;
-    const auto span = [&](std::string_view field) {
-        if (field.empty())
-            return;
-        low = low ? std::min(low, field.data()) : field.data();
-        high = high ? std::max(high, field.data() + field.size()) : field.data() + field.size();
-        size += field.size();
+    // The fields mostly lie in the row's line: one copy of the line, the views moved over,
+    // costs far less than a copy of each field. When one does not (a quoted field the reader
+    // had to rewrite), each field is copied on its own.
+    const std::less_equal<const char *> atOrBefore;
+    const auto inLine = [&](std::string_view field) {
+        return field.empty()
+               || (atOrBefore(line.data(), field.data())
+                   && atOrBefore(field.data() + field.size(), line.data() + line.size()));
     };
+    const bool whole = std::all_of(placementFields.begin(), placementFields.end(), inLine)
+                       && std::all_of(extras.begin(), extras.end(), inLine);
+    std::size_t size = 0;
     for (const std::string_view field : placementFields)
-        span(field);
+        size += field.size();
     for (const std::string_view field : extras)
-        span(field);
-    const bool oneStretch = low && std::size_t(high - low) <= 2 * size + 64;
+        size += field.size();
     // The text keeps its room from row to row, so a row copies without allocating.
-    m_text.resize(oneStretch ? std::size_t(high - low) : size);
-    if (oneStretch)
-        std::memcpy(m_text.data(), low, m_text.size());
+    m_text.resize(whole ? line.size() : size);
+    if (whole && !line.empty())
+        std::memcpy(m_text.data(), line.data(), line.size());
     char *next = m_text.data();
     const auto keep = [&](std::string_view field) {
         if (field.empty())
             return std::string_view();
-        if (oneStretch)
-            return std::string_view(m_text.data() + (field.data() - low), field.size());
+        if (whole)
+            return std::string_view(m_text.data() + (field.data() - line.data()), field.size());
         std::memcpy(next, field.data(), field.size());
         next += field.size();
         return std::string_view(next - field.size(), field.size());

@@ -149,13 +149,13 @@ int runBatch(const Arguments &arguments, const Files::Input &input, Files::Outpu
                 ParallelRows::Row &r = rows.add();
                 r.placement = placement;
                 r.number = row;
-                r.keepFields(reader.canonicalTexts(), reader.extraFields());
+                r.keepFields(reader.line(), reader.canonicalTexts(), reader.extraFields());
             } else if (status == PlacementReader::Status::BadRow && arguments.keepGoing) {
                 ParallelRows::Row &r = rows.add();
                 r.bad = true;
                 r.number = row;
                 r.problem = reader.rowProblem();
-                r.keepFields(reader.placementFields(), reader.extraFields());
+                r.keepFields(reader.line(), reader.placementFields(), reader.extraFields());
                 ++badRows;
                 status = PlacementReader::Status::Row;
             }

@@ -1,5 +1,6 @@
 #include "calcprocess.h"
 
+#include "calc/parallelrows.h"
 #include "calc/progressline.h"
 
 #include <QTemporaryDir>
@@ -399,6 +400,43 @@ private slots:
         QVERIFY(lines.size() >= 2);
         QVERIFY2(lines.last().contains("row 102"), qPrintable(lines.last()));
         QVERIFY2(lines[lines.size() - 2].contains(" rows in "), qPrintable(lines[0]));
+    }
+
+    /// A row keeps its fields whether they lie in its line or elsewhere, and after the reader
+    /// has moved on and overwritten both.
+    void rowKeepsItsFields_data()
+    {
+        QTest::addColumn<bool>("oneOutside");
+        QTest::newRow("all in the line") << false;
+        QTest::newRow("one elsewhere") << true;
+    }
+
+    void rowKeepsItsFields()
+    {
+        QFETCH(bool, oneOutside);
+        std::string line = "-100,0,,\"a, b\",100,5";
+        std::string elsewhere = "quo\"ted";
+        const std::string_view l(line);
+        std::array<std::string_view, 12> fields{l.substr(0, 4), l.substr(5, 1)};
+        fields[3] = l.substr(15, 3);
+        fields[4] = l.substr(19, 1);
+        std::vector<std::string_view> extras{l.substr(8, 6)};
+        if (oneOutside)
+            extras.push_back(elsewhere);
+        std::array<std::string, 12> expected;
+        for (std::size_t i = 0; i < 12; ++i)
+            expected[i] = std::string(fields[i]);
+        const std::vector<std::string> expectedExtras(extras.begin(), extras.end());
+        ParallelRows::Row row;
+        row.keepFields(l, fields, extras);
+        line.assign(line.size(), '#');
+        elsewhere.assign(elsewhere.size(), '#');
+        QVERIFY(row.hasFields());
+        for (std::size_t i = 0; i < 12; ++i)
+            QCOMPARE(std::string(row.placementFields()[i]), expected[i]);
+        QCOMPARE(row.extras().size(), expectedExtras.size());
+        for (std::size_t i = 0; i < expectedExtras.size(); ++i)
+            QCOMPARE(std::string(row.extras()[i]), expectedExtras[i]);
     }
 
     void counts_data()
