@@ -3,8 +3,12 @@
 #include "calc/parallelrows.h"
 #include "calc/progressline.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <algorithm>
+#include <cmath>
 
 #include <cerrno>
 #include <csignal>
@@ -36,6 +40,25 @@ QByteArray batch()
             text += "-200,0,30,-200,x,30,bad,200,0,30,200,-20,30\n";
     }
     return text;
+}
+
+/// Photon pairs enough that one placement takes this build on two threads about four seconds,
+/// well past the second after which the progress line shows: a sanitizer's build draws far
+/// fewer pairs a second than a release. Found once, from a shorter run.
+QString longRunPairs()
+{
+    static const QString pairs = [] {
+        constexpr double probe = 5e7;
+        QElapsedTimer timer;
+        timer.start();
+        CalcProcess::run(
+            QStringList{"--threads", "2", "--ring", "gauss", "--photons", QString::number(probe)}
+            + placement);
+        const double seconds = std::max(1e-3, timer.nsecsElapsed() / 1e9);
+        return QString::number(std::clamp(std::round(probe * 4 / seconds / 1e7) * 1e7, probe, 1e10),
+                               'g', 12);
+    }();
+    return pairs;
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes)
@@ -309,13 +332,18 @@ private slots:
     /// On a terminal a long run draws one line that counts the pairs and wipes it at the end.
     void progressOnATerminal()
     {
+        const QString pairs = longRunPairs();
         const QStringList arguments =
-            QStringList{"--ring", "gauss", "--photons", "1e9", "--threads", "2"} + placement;
+            QStringList{"--ring", "gauss", "--photons", pairs, "--threads", "2"} + placement;
         int status = -1;
         const QByteArray terminal = onTerminal(arguments, path("terminal.csv"), status);
         QCOMPARE(status, 0);
         QVERIFY2(terminal.startsWith("\rkfaktor-calc: "), terminal);
-        QVERIFY2(terminal.contains(" of 1.00G pairs ("), terminal);
+        QVERIFY2(terminal.contains(" of "
+                                   + QByteArray::fromStdString(
+                                       ProgressLine::count(std::uint64_t(pairs.toDouble())))
+                                   + " pairs ("),
+                 terminal);
         QVERIFY2(terminal.contains(" pairs/s, "), terminal);
         QVERIFY2(terminal.contains(" left"), terminal);
         // Wiped: the last thing written is blanks back to the start of the line.
@@ -337,9 +365,7 @@ private slots:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("--no-progress")
-            << QStringList{"--no-progress", "--ring", "gauss", "--photons", "1e9"} + placement;
-        QTest::newRow("the last one counts")
-            << QStringList{"--progress", "--no-progress", "--ring", "gauss", "--photons", "1e9"}
+            << QStringList{"--no-progress", "--ring", "gauss", "--photons", longRunPairs()}
                    + placement;
         QTest::newRow("short run") << QStringList{"--sweep", "bt.x=200:230:1"} + placement;
     }
@@ -352,13 +378,27 @@ private slots:
         QCOMPARE(status, 0);
     }
 
+    /// Of --progress and --no-progress the last one counts.
+    void lastProgressOptionCounts()
+    {
+        const QStringList sweep = QStringList{"--sweep", "bt.x=200:230:1"} + placement;
+        const CalcProcess::Run on =
+            CalcProcess::run(QStringList{"--no-progress", "--progress"} + sweep);
+        QVERIFY2(on.err.startsWith("kfaktor-calc: 31 of 31 rows in "), on.err);
+        const CalcProcess::Run off =
+            CalcProcess::run(QStringList{"--progress", "--no-progress"} + sweep);
+        QCOMPARE(off.err, QByteArray());
+        QCOMPARE(off.out, on.out);
+    }
+
     /// A table that scrolls by on the terminal itself gets no line among its rows, unless
     /// asked for.
     void noProgressAmongTheRows()
     {
         int status = -1;
-        const QByteArray terminal = onTerminal(
-            QStringList{"--ring", "gauss", "--photons", "1e9"} + placement, QString(), status);
+        const QByteArray terminal =
+            onTerminal(QStringList{"--ring", "gauss", "--photons", longRunPairs()} + placement,
+                       QString(), status);
         QCOMPARE(status, 0);
         QVERIFY2(terminal.startsWith("at_x,"), terminal);
         QVERIFY2(!terminal.contains("kfaktor-calc"), terminal);
@@ -368,8 +408,8 @@ private slots:
     /// Nothing reaches a standard error that is no terminal, however long the run.
     void noProgressOnAPipe()
     {
-        const CalcProcess::Run run =
-            CalcProcess::run(QStringList{"--ring", "gauss", "--photons", "1e9"} + placement);
+        const CalcProcess::Run run = CalcProcess::run(
+            QStringList{"--ring", "gauss", "--photons", longRunPairs()} + placement);
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.err, QByteArray());
     }
