@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "core/kfactorcalculation.h"
 #include "core/lightprofile.h"
 #include "dialogs/beschreibung.h"
 #include "panels/ergebnis.h"
@@ -20,6 +21,9 @@
 #include <QTranslator>
 #include <QVBoxLayout>
 #include <QWindow>
+
+#include <cmath>
+#include <utility>
 
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWindow)
 {
@@ -41,6 +45,12 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     lightNote->setTextInteractionFlags(Qt::TextSelectableByMouse);
     lightNote->hide();
     column->addWidget(lightNote);
+    toleranceNote = new QLabel(this);
+    toleranceNote->setObjectName(QStringLiteral("toleranceNote"));
+    toleranceNote->setWordWrap(true);
+    toleranceNote->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    toleranceNote->hide();
+    column->addWidget(toleranceNote);
     auto *resultsPanel = new ergebnis(this);
     column->addWidget(resultsPanel);
     ui->centralwidget->setLayout(column);
@@ -103,6 +113,20 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     for (QAction *entry : {ui->actionPlane, ui->actionRingAsDrawn, ui->actionGaussianRing})
         lights->addAction(entry);
     connect(lights, &QActionGroup::triggered, this, &MainWindow::chooseLight);
+
+    // One tolerance at a time, none checked in the form: a run starts without a budget.
+    auto *tolerances = new QActionGroup(this);
+    const std::pair<QAction *, double> toleranceEntries[] = {{ui->actionToleranceNone, 0},
+                                                             {ui->actionTolerance01, 0.1},
+                                                             {ui->actionTolerance05, 0.5},
+                                                             {ui->actionTolerance1, 1},
+                                                             {ui->actionTolerance2, 2}};
+    for (const auto &[entry, sigma] : toleranceEntries) {
+        entry->setData(sigma);
+        tolerances->addAction(entry);
+    }
+    connect(tolerances, &QActionGroup::triggered, this, &MainWindow::chooseTolerance);
+    connect(kegel, &Kegel::budgetReady, this, &MainWindow::takeBudget);
 
     connect(sidePanel, &legende::atnpos, kegel, &Kegel::nposat);
     connect(sidePanel, &legende::arnpos, kegel, &Kegel::nposar);
@@ -175,6 +199,7 @@ void MainWindow::retranslate()
     ui->retranslateUi(this);
     kegel->setAccessibleName(windowTitle());
     showLight();
+    showTolerance();
 }
 
 void MainWindow::chooseLight(QAction *entry)
@@ -196,6 +221,47 @@ void MainWindow::showLight()
     if (!plane)
         lightNote->setText(tr("Alle Werte gewichtet mit dem Licht: %1").arg(checked->text()));
     lightNote->setVisible(!plane);
+}
+
+void MainWindow::chooseTolerance(QAction *entry)
+{
+    budget.reset();
+    kegel->setTolerance(entry->data().toDouble());
+    showTolerance();
+}
+
+void MainWindow::takeBudget(const ErrorBudget::Result &result)
+{
+    budget = result;
+    showTolerance();
+}
+
+namespace {
+/// A share as a percent with two decimals, rounded as the results strip rounds it.
+QString percent(double v)
+{
+    QString text = KFactorCalculation::prozent(v);
+    text.insert(text.size() - 1, QLatin1Char(' '));
+    return text;
+}
+} // namespace
+
+void MainWindow::showTolerance()
+{
+    const double sigma = kegel->currentTolerance();
+    toleranceNote->setVisible(sigma > 0);
+    if (!(sigma > 0))
+        return;
+    const QString value = QString::number(sigma);
+    if (!budget)
+        toleranceNote->setText(tr("Toleranz ±%1: wird berechnet …").arg(value));
+    else if (std::isnan(budget->mean))
+        toleranceNote->setText(tr("Toleranz ±%1: kein Aufbau mit Ergebnis").arg(value));
+    else
+        toleranceNote->setText(
+            tr("Toleranz ±%1: K %2, 95 % der Aufbauten zwischen %3 und %4, %5 ohne Ergebnis")
+                .arg(value, percent(budget->mean), percent(budget->q025), percent(budget->q975),
+                     percent(budget->noAnswer)));
 }
 
 void MainWindow::beschreibung()

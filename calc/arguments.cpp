@@ -16,8 +16,8 @@
 #include <utility>
 
 namespace {
-// More pairs than this for one placement would take hours; the counts stay exact in a double.
-constexpr double maxPairs = 1e10;
+// The error budget's draws for one placement.
+constexpr double maxDraws = 1e7;
 
 const char *const description =
     "Computes the K-factor of detector placements: the overlap shares, the joint\n"
@@ -30,6 +30,9 @@ const char *const description =
     "  kfaktor-calc --csv placements.csv\n"
     "  kfaktor-calc --sweep bt.x=90:110:0.05 at=-100,0 ar=-100,20 bt=100,0 br=100,-20 "
     "--plot k.svg\n"
+    "  kfaktor-calc --tolerance 0.5 --target 0.75 at=-100,0 ar=-100,20 bt=100,0 br=100,-20\n"
+    "  kfaktor-calc --sweep bt.x=95:105:0.1 --sweep bt.y=-5:5:0.1 --tolerance 0.5 \\\n"
+    "      --plot-column k_sd --plot sd.png at=-100,0 ar=-100,20 bt=100,0 br=100,-20\n"
     "\n"
     "Light profiles for --ring, r being the distance from the cone's axis:\n"
     "  uniform       Every point is lit alike, so each region counts with its area.\n"
@@ -163,11 +166,39 @@ struct Options
         QStringLiteral("N")};
     const QCommandLineOption seed{
         QStringLiteral("seed"),
-        QStringLiteral("Seed of the photon pairs' draws, a whole number (default %1): the same "
-                       "seed gives the same counts on any machine, each row drawing from a "
-                       "stream of its own. Needs --photons.")
+        QStringLiteral("Seed of the photon pairs' and the error budget's draws, a whole number "
+                       "(default %1): the same seed gives the same figures on any machine, each "
+                       "row drawing from streams of its own. Needs --photons, --tolerance or "
+                       "--target.")
             .arg(Outcome::defaultSeed),
         QStringLiteral("S")};
+    const QCommandLineOption tolerance{
+        QStringLiteral("tolerance"),
+        QStringLiteral("Add the error budget: each detector's centre coordinates move by normal "
+                       "offsets of standard deviation SIGMA, the cone's axis by AXIS (default "
+                       "0), in scene units. Adds K's exact slopes dk_at_x … dk_br_y, dk_axis_x, "
+                       "dk_axis_y, the linear spread k_sd_linear and, over the draws, k_mean, "
+                       "k_sd, the quantiles k_q025, k_q50, k_q975 and the share without K, "
+                       "no_answer."),
+        QStringLiteral("SIGMA[:AXIS]")};
+    const QCommandLineOption draws{
+        QStringLiteral("draws"),
+        QStringLiteral("Draw M placements (1 to 1e7, default %1) for the error budget and the "
+                       "target.")
+            .arg(ErrorBudget::defaultDraws),
+        QStringLiteral("M")};
+    const QCommandLineOption target{
+        QStringLiteral("target"),
+        QStringLiteral("Add the column tolerance_needed: the largest SIGMA (to 1e-3, up to "
+                       "%1) at which a share CONF (default 0.95) of the draws has K >= KMIN; "
+                       "the axis keeps --tolerance's proportion, or stays put without it.")
+            .arg(ErrorBudget::largestTolerance),
+        QStringLiteral("KMIN[:CONF]")};
+    const QCommandLineOption plotColumn{
+        QStringLiteral("plot-column"),
+        QStringLiteral("Colour a grid's plot by this numeric result column instead of k, for "
+                       "example k_sd or tolerance_needed."),
+        QStringLiteral("NAME")};
     const QCommandLineOption threads{
         QStringLiteral("threads"),
         QStringLiteral("Compute on N threads (default: every core the process may use). The "
@@ -191,8 +222,9 @@ struct Options
     Options()
     {
         parser.setApplicationDescription(QString::fromUtf8(description));
-        parser.addOptions({csv, sweep, plot, ylim, zlim, ring, photons, seed, json, output, columns,
-                           keepGoing, lang, threads, progress, noProgress, shard});
+        parser.addOptions({csv, sweep, plot, ylim, zlim, plotColumn, ring, photons, tolerance,
+                           draws, target, seed, json, output, columns, keepGoing, lang, threads,
+                           progress, noProgress, shard});
         parser.addPositionalArgument(QStringLiteral("detectors"),
                                      QStringLiteral("at=x,y[,side] ar=… bt=… br=…, or with --csv "
                                                     "the input FILE."),
@@ -257,7 +289,7 @@ std::optional<Refusal> readPhotons(const Options &o, Arguments &a)
     double pairs = 0;
     if (!NumberText::read(o.parser.value(o.photons), QString(), pairs, error))
         return Refusal{o.withValue(o.photons), error};
-    if (!(pairs >= 1 && pairs <= maxPairs && pairs == std::floor(pairs)))
+    if (!Outcome::pairsAllowed(pairs))
         return Refusal{o.withValue(o.photons), Errors::pairCount()};
     a.settings.pairs = std::uint64_t(pairs);
     return std::nullopt;
@@ -269,8 +301,8 @@ std::optional<Refusal> readSeed(const Options &o, Arguments &a)
         return std::nullopt;
     if (std::optional<Refusal> twice = o.once(o.seed))
         return twice;
-    if (!o.parser.isSet(o.photons))
-        return Refusal{Options::name(o.seed), Errors::seedWithoutPhotons()};
+    if (!o.parser.isSet(o.photons) && !o.parser.isSet(o.tolerance) && !o.parser.isSet(o.target))
+        return Refusal{Options::name(o.seed), Errors::seedWithoutDraws()};
     const QString text = o.parser.value(o.seed);
     // Digits only: toULongLong() would also take blanks and a sign.
     const bool digits = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
@@ -283,10 +315,111 @@ std::optional<Refusal> readSeed(const Options &o, Arguments &a)
     return std::nullopt;
 }
 
+/// Reads "A" or "A:B" into two numbers, b left alone when the text has no colon.
+bool readPair(const QString &text, const QString &first, const QString &second, double &a,
+              double &b, QString &error, const QString &format)
+{
+    const QStringList parts = text.split(QLatin1Char(':'));
+    if (parts.size() > 2) {
+        error = format;
+        return false;
+    }
+    if (!NumberText::read(parts[0], first, a, error))
+        return false;
+    return parts.size() < 2 || NumberText::read(parts[1], second, b, error);
+}
+
+std::optional<Refusal> readTolerance(const Options &o, Arguments &a)
+{
+    if (!o.parser.isSet(o.tolerance))
+        return std::nullopt;
+    if (std::optional<Refusal> twice = o.once(o.tolerance))
+        return twice;
+    double sigma = 0, axis = 0;
+    QString error;
+    if (!readPair(o.parser.value(o.tolerance), QStringLiteral("SIGMA"), QStringLiteral("AXIS"),
+                  sigma, axis, error, Errors::toleranceFormat()))
+        return Refusal{o.withValue(o.tolerance), error};
+    if (!(sigma >= 0 && axis >= 0))
+        return Refusal{o.withValue(o.tolerance), Errors::toleranceNegative()};
+    a.settings.tolerance = sigma;
+    a.settings.axisTolerance = axis;
+    return std::nullopt;
+}
+
+std::optional<Refusal> readTarget(const Options &o, Arguments &a)
+{
+    if (!o.parser.isSet(o.target))
+        return std::nullopt;
+    if (std::optional<Refusal> twice = o.once(o.target))
+        return twice;
+    double kMin = 0, confidence = ErrorBudget::defaultConfidence;
+    QString error;
+    if (!readPair(o.parser.value(o.target), QStringLiteral("KMIN"), QStringLiteral("CONF"), kMin,
+                  confidence, error, Errors::targetFormat()))
+        return Refusal{o.withValue(o.target), error};
+    if (!(kMin >= -1 && kMin <= 1))
+        return Refusal{o.withValue(o.target), Errors::targetRange()};
+    if (!(confidence > 0 && confidence < 1))
+        return Refusal{o.withValue(o.target), Errors::confidenceRange()};
+    // The axis keeps the tolerance's proportion, which a tolerance of 0 for the centres has not.
+    if (a.settings.tolerance && *a.settings.tolerance == 0 && a.settings.axisTolerance > 0)
+        return Refusal{o.withValue(o.target), Errors::targetWithAxisAlone()};
+    a.settings.targetK = kMin;
+    a.settings.confidence = confidence;
+    return std::nullopt;
+}
+
+std::optional<Refusal> readDraws(const Options &o, Arguments &a)
+{
+    if (!o.parser.isSet(o.draws))
+        return std::nullopt;
+    if (std::optional<Refusal> twice = o.once(o.draws))
+        return twice;
+    if (!a.settings.wantsBudget())
+        return Refusal{Options::name(o.draws), Errors::drawsWithoutBudget()};
+    QString error;
+    double draws = 0;
+    if (!NumberText::read(o.parser.value(o.draws), QString(), draws, error))
+        return Refusal{o.withValue(o.draws), error};
+    if (!(draws >= 1 && draws <= maxDraws && draws == std::floor(draws)))
+        return Refusal{o.withValue(o.draws), Errors::drawCount()};
+    a.settings.draws = int(draws);
+    return std::nullopt;
+}
+
+/// Which of the options that bring columns of their own the run was given.
+Columns::Asked asked(const Arguments &a)
+{
+    return {a.ringGiven, a.settings.pairs > 0, a.settings.tolerance.has_value(),
+            a.settings.targetK.has_value()};
+}
+
+/// Why a run so asked does not compute the column's values, or nothing when it does. The
+/// light's column has a value under any light.
+std::optional<QString> notComputed(const Columns::Asked &asked, const QString &name)
+{
+    using Shown = Columns::ResultColumn::Shown;
+    const Shown shown =
+        Columns::resultColumns()[std::size_t(Columns::indexOfResultColumn(name))].shown;
+    if (shown == Shown::WithRing || asked.computes(shown))
+        return std::nullopt;
+    switch (shown) {
+    case Shown::WithPhotons:
+        return Errors::photonColumnWithoutPhotons(name);
+    case Shown::WithTolerance:
+        return Errors::budgetColumnWithoutTolerance(name);
+    case Shown::WithTarget:
+        return Errors::targetColumnWithoutTarget(name);
+    default:
+        return std::nullopt;
+    }
+}
+
 /// Needs the light and the photon pairs read: they decide the default columns.
 std::optional<Refusal> readColumns(const Options &o, Arguments &a)
 {
-    a.resultColumns = Columns::defaultResultColumns(a.ringGiven, a.settings.pairs > 0);
+    a.resultColumns = Columns::defaultResultColumns(asked(a));
     if (!o.parser.isSet(o.columns))
         return std::nullopt;
     const QString list = o.parser.values(o.columns).join(QLatin1Char(','));
@@ -301,10 +434,8 @@ std::optional<Refusal> readColumns(const Options &o, Arguments &a)
         if (std::find(a.resultColumns.begin(), a.resultColumns.end(), index)
             != a.resultColumns.end())
             return Refusal{argument, Errors::resultColumnTwice(name)};
-        if (Columns::resultColumns()[std::size_t(index)].shown
-                == Columns::ResultColumn::Shown::WithPhotons
-            && a.settings.pairs == 0)
-            return Refusal{argument, Errors::photonColumnWithoutPhotons(name)};
+        if (const std::optional<QString> why = notComputed(asked(a), name))
+            return Refusal{argument, *why};
         a.resultColumns.push_back(index);
     }
     return std::nullopt;
@@ -345,6 +476,28 @@ std::optional<Refusal> readLimits(const Options &o, Arguments &a)
         if (!o.parser.isSet(o.plot))
             return Refusal{Options::name(*option), Errors::limitsWithoutPlot()};
     }
+    return std::nullopt;
+}
+
+/// --plot-column; whether the plot is a grid's waits for the sweeps.
+std::optional<Refusal> readPlotColumn(const Options &o, Arguments &a)
+{
+    if (!o.parser.isSet(o.plotColumn))
+        return std::nullopt;
+    if (std::optional<Refusal> twice = o.once(o.plotColumn))
+        return twice;
+    const QString name = o.parser.value(o.plotColumn).trimmed();
+    const int index = Columns::indexOfResultColumn(name);
+    if (index < 0)
+        return Refusal{o.withValue(o.plotColumn),
+                       Errors::unknownResultColumn(name, Columns::resultColumnNames())};
+    if (Columns::resultColumns()[std::size_t(index)].kind != Columns::ResultColumn::Kind::Number)
+        return Refusal{o.withValue(o.plotColumn), Errors::plotColumnNotNumber(name)};
+    if (const std::optional<QString> why = notComputed(asked(a), name))
+        return Refusal{o.withValue(o.plotColumn), *why};
+    if (!o.parser.isSet(o.plot))
+        return Refusal{Options::name(o.plotColumn), Errors::plotColumnWithoutGrid()};
+    a.plotColumn = index;
     return std::nullopt;
 }
 
@@ -489,6 +642,8 @@ std::optional<Refusal> readPlotNeeds(const Options &o, Arguments &a)
         return Refusal{Options::name(o.ylim), Errors::yLimitsWithoutSweep()};
     if (a.zLimits && a.sweeps.size() != 2)
         return Refusal{Options::name(o.zlim), Errors::zLimitsWithoutGrid()};
+    if (o.parser.isSet(o.plotColumn) && a.sweeps.size() != 2)
+        return Refusal{Options::name(o.plotColumn), Errors::plotColumnWithoutGrid()};
     return std::nullopt;
 }
 
@@ -496,8 +651,9 @@ std::optional<Refusal> readPlotNeeds(const Options &o, Arguments &a)
 std::optional<Refusal> readAll(const Options &o, Arguments &a)
 {
     for (const Reader read :
-         {readLanguage, readRing, readPhotons, readSeed, readColumns, readOutput, readPlot,
-          readLimits, readKeepGoing, readThreads, readProgress}) {
+         {readLanguage, readRing, readPhotons, readTolerance, readTarget, readDraws, readSeed,
+          readColumns, readOutput, readPlot, readLimits, readPlotColumn, readKeepGoing,
+          readThreads, readProgress}) {
         if (std::optional<Refusal> refusal = read(o, a))
             return refusal;
     }

@@ -51,6 +51,9 @@ public:
     Outcome::Settings settings;
     /// Whether --ring named the light, which the table and the plot then show.
     bool ringGiven = false;
+    /// The result column a grid's plot is coloured by, an index into
+    /// Columns::resultColumns(); K's unless --plot-column names another.
+    int plotColumn = Columns::indexOfResultColumn(u"k");
     /// The threads to compute on; 0 for every core the process may use.
     int threads = 0;
     ProgressLine::Mode progress = ProgressLine::Mode::Automatic;

@@ -19,6 +19,20 @@ double count(const Outcome &o, std::uint64_t PhotonSimulation::Counts::*field)
     // Exact: a run draws at most 1e10 pairs, far below 2^53.
     return o.counts ? double((*o.counts).*field) : none;
 }
+double sensitivity(const Outcome &o, KFactorGradient::Coordinate c)
+{
+    return o.budget && o.budget->sensitivities ? (*o.budget->sensitivities)[c] : none;
+}
+double budget(const Outcome &o, double ErrorBudget::Result::*field)
+{
+    return o.budget ? (*o.budget).*field : none;
+}
+double needed(const Outcome &o)
+{
+    return o.needed && o.needed->status != ErrorBudget::Needed::Status::PlacementMisses
+               ? o.needed->sigma
+               : none;
+}
 } // namespace
 
 const std::array<const char *, Columns::placementCount> &Columns::placementColumns()
@@ -44,6 +58,8 @@ const std::vector<Columns::ResultColumn> &Columns::resultColumns()
     using S = ResultColumn::Shown;
     using R = KFactorCalculation::Result;
     using C = PhotonSimulation::Counts;
+    using G = KFactorGradient;
+    using B = ErrorBudget::Result;
     static const std::vector<ResultColumn> columns = {
         {"uat", K::Number, [](const Outcome &o) { return share(o, &R::uat); }},
         {"uar", K::Number, [](const Outcome &o) { return share(o, &R::uar); }},
@@ -66,6 +82,39 @@ const std::vector<Columns::ResultColumn> &Columns::resultColumns()
         {"k_sim_se", K::Number,
          [](const Outcome &o) { return o.counts ? o.counts->standardError() : none; },
          S::WithPhotons},
+        {"dk_at_x", K::Number, [](const Outcome &o) { return sensitivity(o, G::AtX); },
+         S::WithTolerance},
+        {"dk_at_y", K::Number, [](const Outcome &o) { return sensitivity(o, G::AtY); },
+         S::WithTolerance},
+        {"dk_ar_x", K::Number, [](const Outcome &o) { return sensitivity(o, G::ArX); },
+         S::WithTolerance},
+        {"dk_ar_y", K::Number, [](const Outcome &o) { return sensitivity(o, G::ArY); },
+         S::WithTolerance},
+        {"dk_bt_x", K::Number, [](const Outcome &o) { return sensitivity(o, G::BtX); },
+         S::WithTolerance},
+        {"dk_bt_y", K::Number, [](const Outcome &o) { return sensitivity(o, G::BtY); },
+         S::WithTolerance},
+        {"dk_br_x", K::Number, [](const Outcome &o) { return sensitivity(o, G::BrX); },
+         S::WithTolerance},
+        {"dk_br_y", K::Number, [](const Outcome &o) { return sensitivity(o, G::BrY); },
+         S::WithTolerance},
+        {"dk_axis_x", K::Number, [](const Outcome &o) { return sensitivity(o, G::AxisX); },
+         S::WithTolerance},
+        {"dk_axis_y", K::Number, [](const Outcome &o) { return sensitivity(o, G::AxisY); },
+         S::WithTolerance},
+        {"k_sd_linear", K::Number, [](const Outcome &o) { return budget(o, &B::linearSd); },
+         S::WithTolerance},
+        {"k_mean", K::Number, [](const Outcome &o) { return budget(o, &B::mean); },
+         S::WithTolerance},
+        {"k_sd", K::Number, [](const Outcome &o) { return budget(o, &B::sd); }, S::WithTolerance},
+        {"k_q025", K::Number, [](const Outcome &o) { return budget(o, &B::q025); },
+         S::WithTolerance},
+        {"k_q50", K::Number, [](const Outcome &o) { return budget(o, &B::q50); }, S::WithTolerance},
+        {"k_q975", K::Number, [](const Outcome &o) { return budget(o, &B::q975); },
+         S::WithTolerance},
+        {"no_answer", K::Number, [](const Outcome &o) { return budget(o, &B::noAnswer); },
+         S::WithTolerance},
+        {"tolerance_needed", K::Number, needed, S::WithTarget},
         {"verdict", K::Code, nullptr},
         {"message", K::Message, nullptr}};
     return columns;
@@ -89,15 +138,30 @@ QStringList Columns::resultColumnNames()
     return names;
 }
 
-std::vector<int> Columns::defaultResultColumns(bool ring, bool photons)
+bool Columns::Asked::computes(ResultColumn::Shown shown) const
 {
     using Shown = ResultColumn::Shown;
+    switch (shown) {
+    case Shown::Always:
+        return true;
+    case Shown::WithRing:
+        return ring;
+    case Shown::WithPhotons:
+        return photons;
+    case Shown::WithTolerance:
+        return tolerance;
+    case Shown::WithTarget:
+        return target;
+    }
+    return false;
+}
+
+std::vector<int> Columns::defaultResultColumns(const Asked &asked)
+{
     std::vector<int> shown;
     const std::vector<ResultColumn> &columns = resultColumns();
     for (std::size_t i = 0; i < columns.size(); ++i) {
-        const Shown s = columns[i].shown;
-        if (s == Shown::Always || (s == Shown::WithRing && ring)
-            || (s == Shown::WithPhotons && photons))
+        if (asked.computes(columns[i].shown))
             shown.push_back(int(i));
     }
     return shown;

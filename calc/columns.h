@@ -19,7 +19,7 @@ public:
     {
         enum class Kind { Number, Code, Message };
         /// Which option brings the column into the table when --columns does not choose.
-        enum class Shown { Always, WithRing, WithPhotons };
+        enum class Shown { Always, WithRing, WithPhotons, WithTolerance, WithTarget };
         const char *name;
         Kind kind;
         /// For Number columns: the value, NaN when the outcome has none.
@@ -38,7 +38,20 @@ public:
     /// The index of a result column by name, or -1.
     static int indexOfResultColumn(QStringView name);
     static QStringList resultColumnNames();
+    /// Which options a run was given that bring columns of their own.
+    struct Asked
+    {
+        bool ring = false;
+        bool photons = false;
+        bool tolerance = false;
+        bool target = false;
+
+        /// Whether a run so asked computes the column's values.
+        bool computes(ResultColumn::Shown shown) const;
+    };
     /// The result columns a table has when --columns does not choose them, in their order:
-    /// those always shown, and those of the light and the photon pairs when they are asked for.
-    static std::vector<int> defaultResultColumns(bool ring = false, bool photons = false);
+    /// those always shown, and those of the light, the photon pairs, the error budget and the
+    /// target when they are asked for.
+    static std::vector<int> defaultResultColumns(const Asked &asked);
+    static std::vector<int> defaultResultColumns() { return defaultResultColumns(Asked()); }
 };

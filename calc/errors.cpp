@@ -280,14 +280,76 @@ QString Errors::seedFormat()
     return QStringLiteral("the seed must be a whole number from 0 to 18446744073709551615");
 }
 
-QString Errors::seedWithoutPhotons()
+QString Errors::seedWithoutDraws()
 {
-    return QStringLiteral("seeds the photon pairs' draws; give --photons too");
+    return QStringLiteral("seeds the photon pairs' and the error budget's draws; give --photons, "
+                          "--tolerance or --target too");
 }
 
 QString Errors::photonColumnWithoutPhotons(const QString &name)
 {
     return QStringLiteral("column %1 counts photon pairs; give --photons too").arg(name);
+}
+
+QString Errors::toleranceFormat()
+{
+    return QStringLiteral("expected SIGMA or SIGMA:AXIS");
+}
+
+QString Errors::toleranceNegative()
+{
+    return QStringLiteral("a tolerance must be a number of at least 0");
+}
+
+QString Errors::drawCount()
+{
+    return QStringLiteral("the number of draws must be a whole number from 1 to 1e7");
+}
+
+QString Errors::drawsWithoutBudget()
+{
+    return QStringLiteral("sets the error budget's draws; give --tolerance or --target too");
+}
+
+QString Errors::targetFormat()
+{
+    return QStringLiteral("expected KMIN or KMIN:CONF");
+}
+
+QString Errors::targetRange()
+{
+    return QStringLiteral("KMIN must be a number from -1 to 1");
+}
+
+QString Errors::confidenceRange()
+{
+    return QStringLiteral("CONF must be a number between 0 and 1, both excluded");
+}
+
+QString Errors::targetWithAxisAlone()
+{
+    return QStringLiteral("the axis keeps --tolerance's proportion to SIGMA, which is 0; give "
+                          "SIGMA above 0");
+}
+
+QString Errors::budgetColumnWithoutTolerance(const QString &name)
+{
+    return QStringLiteral("column %1 comes from the error budget; give --tolerance too").arg(name);
+}
+
+QString Errors::targetColumnWithoutTarget(const QString &name)
+{
+    return QStringLiteral("column %1 needs a target; give --target too").arg(name);
+}
+
+QString Errors::plotColumnNotNumber(const QString &name)
+{
+    return QStringLiteral("column %1 holds no number to colour by").arg(name);
+}
+
+QString Errors::plotColumnWithoutGrid()
+{
+    return QStringLiteral("colours a grid's plot; give two --sweep and --plot");
 }
 
 QString Errors::rangeFormat()

@@ -75,8 +75,22 @@ public:
     static QString profileWidth();
     static QString pairCount();
     static QString seedFormat();
-    static QString seedWithoutPhotons();
+    static QString seedWithoutDraws();
     static QString photonColumnWithoutPhotons(const QString &name);
+
+    // The error budget and the target.
+    static QString toleranceFormat();
+    static QString toleranceNegative();
+    static QString drawCount();
+    static QString drawsWithoutBudget();
+    static QString targetFormat();
+    static QString targetRange();
+    static QString confidenceRange();
+    static QString targetWithAxisAlone();
+    static QString budgetColumnWithoutTolerance(const QString &name);
+    static QString targetColumnWithoutTarget(const QString &name);
+    static QString plotColumnNotNumber(const QString &name);
+    static QString plotColumnWithoutGrid();
 
     // Plot ranges, LO:HI.
     static QString rangeFormat();

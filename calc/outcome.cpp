@@ -23,7 +23,52 @@ Outcome Outcome::of(const Placement &placement, const Settings &settings, std::u
         outcome.counts =
             PhotonSimulation::run(at, ar, bt, br, settings.light, outcome.result.sA,
                                   outcome.result.sB, settings.pairs, settings.seed, row);
+    if (settings.wantsBudget()) {
+        ErrorBudget::Settings draws;
+        draws.draws = settings.draws;
+        draws.seed = settings.seed;
+        draws.stream = row;
+        const ErrorBudget budget({at, ar, bt, br}, settings.light, draws);
+        if (settings.tolerance)
+            outcome.budget = budget.compute(*settings.tolerance, settings.axisTolerance);
+        if (settings.targetK) {
+            const double axisRatio = settings.tolerance && *settings.tolerance > 0
+                                         ? settings.axisTolerance / *settings.tolerance
+                                         : 0;
+            outcome.needed =
+                budget.toleranceNeeded(*settings.targetK, settings.confidence, axisRatio);
+        }
+    }
     return outcome;
+}
+
+Outcome::TargetNote Outcome::targetNote() const
+{
+    if (!needed || !isOk())
+        return TargetNote::None;
+    switch (needed->status) {
+    case ErrorBudget::Needed::Status::Found:
+        break;
+    case ErrorBudget::Needed::Status::AtLeast:
+        return TargetNote::AtLeast;
+    case ErrorBudget::Needed::Status::PlacementMisses:
+        return TargetNote::Missed;
+    }
+    return TargetNote::None;
+}
+
+QString Outcome::targetMessage(TargetNote note)
+{
+    switch (note) {
+    case TargetNote::None:
+        break;
+    case TargetNote::Missed:
+        return QCoreApplication::translate("Outcome", "K liegt schon ohne Toleranz unter dem Ziel");
+    case TargetNote::AtLeast:
+        return QCoreApplication::translate("Outcome", "Die nötige Toleranz ist mindestens %1")
+            .arg(ErrorBudget::largestTolerance);
+    }
+    return QString();
 }
 
 double Outcome::light() const

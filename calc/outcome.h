@@ -1,12 +1,14 @@
 #pragma once
 
 #include "calc/placement.h"
+#include "core/errorbudget.h"
 #include "core/kfactorcalculation.h"
 #include "core/lightprofile.h"
 #include "core/photonsimulation.h"
 
 #include <QString>
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 
@@ -18,6 +20,12 @@ class Outcome
 public:
     /// The seed of a run that names none, so that every run can be repeated.
     static constexpr std::uint64_t defaultSeed = 1;
+    /// Whether a run takes this many photon pairs for each placement: a whole number from 1 to
+    /// 1e10. More would take hours; the counts stay exact in a double.
+    static bool pairsAllowed(double pairs)
+    {
+        return pairs >= 1 && pairs <= 1e10 && pairs == std::floor(pairs);
+    }
     /// How every placement of a run is computed: under which light, and how many photon pairs
     /// are drawn for each (none when 0) from which seed.
     struct Settings
@@ -25,6 +33,18 @@ public:
         LightProfile light;
         std::uint64_t pairs = 0;
         std::uint64_t seed = defaultSeed;
+        /// The error budget at this tolerance of every centre coordinate and of the axis; none
+        /// when not asked for.
+        std::optional<double> tolerance;
+        double axisTolerance = 0;
+        /// The tolerance needed for K ≥ targetK in a share `confidence` of the draws; none
+        /// when not asked for. The axis takes tolerance's proportion, or none without it.
+        std::optional<double> targetK;
+        double confidence = ErrorBudget::defaultConfidence;
+        /// The budget's draws, from the seed and the row's own stream.
+        int draws = ErrorBudget::defaultDraws;
+
+        bool wantsBudget() const { return tolerance || targetK; }
     };
 
     /// The first detector, a Placement::Index, on the wrong side of the centre line; -1 when
@@ -36,6 +56,11 @@ public:
     /// The photon pairs counted; none when the settings ask for none or the computation did not
     /// get as far as the scaling factors the simulation needs.
     std::optional<PhotonSimulation::Counts> counts;
+
+    /// The error budget and the tolerance a target needs, when asked for and the detectors are
+    /// in range.
+    std::optional<ErrorBudget::Result> budget;
+    std::optional<ErrorBudget::Needed> needed;
 
     /// Under uniform light, without photon pairs.
     static Outcome of(const Placement &placement);
@@ -51,6 +76,13 @@ public:
     const char *code() const;
     /// The desktop program's own message, in the current language; empty for ok.
     QString message() const;
+
+    /// What a row with K says of its target when it has one: nothing, that K misses it
+    /// already, or that even the largest tolerance searched reaches it.
+    enum class TargetNote { None, Missed, AtLeast };
+    TargetNote targetNote() const;
+    /// The note's text in the current language; empty for None.
+    static QString targetMessage(TargetNote note);
 
     /// Which numbers the outcome leaves standing: the overlap shares whenever the computation
     /// ran; the joint probabilities also when only their sum or K failed, because they show why;

@@ -239,6 +239,16 @@ QStringList modelParts(const Arguments &arguments)
         parts << QStringLiteral("%1 photon pairs each, seed %2")
                      .arg(arguments.settings.pairs)
                      .arg(arguments.settings.seed);
+    if (arguments.settings.tolerance)
+        parts << QStringLiteral("tolerance %1, axis %2, %3 draws each, seed %4")
+                     .arg(*arguments.settings.tolerance)
+                     .arg(arguments.settings.axisTolerance)
+                     .arg(arguments.settings.draws)
+                     .arg(arguments.settings.seed);
+    if (arguments.settings.targetK)
+        parts << QStringLiteral("target K >= %1 in %2 of draws")
+                     .arg(*arguments.settings.targetK)
+                     .arg(arguments.settings.confidence);
     return parts;
 }
 
@@ -310,11 +320,12 @@ int Runner::run(const Arguments &arguments, const StandardStreams &streams)
             return Errors::report(Errors::FileError, plotFile->error());
         if (arguments.sweeps.size() == 1)
             chart = std::make_unique<LineChart>(arguments.placement, arguments.sweeps[0],
-                                                arguments.yLimits, arguments.settings.pairs > 0);
+                                                arguments.yLimits, arguments.settings.pairs > 0,
+                                                arguments.settings.tolerance.has_value());
         else
             chart = std::make_unique<ColourMap>(arguments.placement, arguments.sweeps[0],
                                                 arguments.sweeps[1], arguments.zLimits,
-                                                arguments.settings.pairs > 0);
+                                                arguments.settings.pairs > 0, arguments.plotColumn);
         chart->setModelParts(modelParts(arguments));
     }
     Files::Output output;

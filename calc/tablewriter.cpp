@@ -62,6 +62,8 @@ TableWriter::TableWriter(OutputBuffer &out, TableFormat format, const std::vecto
         encodedCodes[std::size_t(r)] = encoded(format, QLatin1String(outcome.code()));
         encodedMessages[std::size_t(r)] = encoded(format, outcome.message());
     }
+    for (std::size_t n = 0; n < encodedTargetNotes.size(); ++n)
+        encodedTargetNotes[n] = encoded(format, Outcome::targetMessage(Outcome::TargetNote(n)));
     for (const char *name : Columns::placementColumns())
         names.emplace_back(name);
     for (const std::string &name : extraColumns)
@@ -87,6 +89,8 @@ TableWriter::TableWriter(OutputBuffer &out, TableFormat format, const std::vecto
         rowRoom += prefix.size() + sizeof(CachedNumber::text);
     for (int r = 0; r < Outcome::ReasonCount; ++r)
         rowRoom += encodedCodes[std::size_t(r)].size() + encodedMessages[std::size_t(r)].size();
+    for (const std::string &note : encodedTargetNotes)
+        rowRoom += note.size();
 }
 
 void TableWriter::begin()
@@ -255,6 +259,10 @@ void TableWriter::writeRow(const Placement &placement, const Outcome &outcome,
         p += text.size();
     }
     const Outcome::Reason reason = outcome.reason();
+    const Outcome::TargetNote note = outcome.targetNote();
+    const std::string &message = note == Outcome::TargetNote::None
+                                     ? encodedMessages[reason]
+                                     : encodedTargetNotes[std::size_t(note)];
     rowResults.clear();
     std::size_t column = firstResult;
     for (int r : results) {
@@ -263,9 +271,8 @@ void TableWriter::writeRow(const Placement &placement, const Outcome &outcome,
             p = putResult(p, column, result.value(outcome));
         } else {
             p = putPrefix(p, column);
-            const std::string &text = result.kind == Columns::ResultColumn::Kind::Code
-                                          ? encodedCodes[reason]
-                                          : encodedMessages[reason];
+            const std::string &text =
+                result.kind == Columns::ResultColumn::Kind::Code ? encodedCodes[reason] : message;
             std::memcpy(p, text.data(), text.size());
             p += text.size();
         }

@@ -89,6 +89,8 @@ private:
     std::string headerLine;
     std::array<std::string, Outcome::ReasonCount> encodedCodes;
     std::array<std::string, Outcome::ReasonCount> encodedMessages;
+    /// What a row with K says of its target, by Outcome::TargetNote, in place of its message.
+    std::array<std::string, 3> encodedTargetNotes;
     /// What goes before each column's value: a comma in CSV, the key in JSON.
     std::vector<std::string> prefixes;
     std::vector<CachedNumber> cache;

@@ -1,6 +1,7 @@
 #include "core/kfactorcalculation.h"
 
 #include "core/fuzzycompare.h"
+#include "core/placementlight.h"
 
 #include <QCoreApplication>
 
@@ -99,39 +100,6 @@ double area(const QRectF &r)
     return r.width() * r.height();
 }
 
-/// The light of the intersections, each distinct non-empty rectangle integrated once: many of
-/// them coincide or are empty in a typical placement.
-class CachedLight
-{
-public:
-    explicit CachedLight(const LightProfile &light) : m_light(light) {}
-
-    double operator()(const QRectF &r)
-    {
-        if (!(r.width() > 0 && r.height() > 0))
-            return 0;
-        for (int k = 0; k < m_count; ++k) {
-            // Exactly equal: QRectF's own == is fuzzy.
-            const QRectF &c = m_rects[k];
-            if (c.x() == r.x() && c.y() == r.y() && c.width() == r.width()
-                && c.height() == r.height())
-                return m_values[k];
-        }
-        const double v = m_light.light(r);
-        if (m_count < int(m_rects.size())) {
-            m_rects[m_count] = r;
-            m_values[m_count] = v;
-            ++m_count;
-        }
-        return v;
-    }
-
-private:
-    const LightProfile &m_light;
-    std::array<QRectF, 11> m_rects;
-    std::array<double, 11> m_values{};
-    int m_count = 0;
-};
 } // namespace
 
 QRectF KFactorCalculation::mirrored(const QRectF &r)
@@ -159,6 +127,14 @@ KFactorCalculation::Result KFactorCalculation::compute(const QRectF &at, const Q
                                                        const QRectF &bt, const QRectF &br,
                                                        const LightProfile &light)
 {
+    return compute(at, ar, bt, br, light, Measuring::SharedEdges);
+}
+
+KFactorCalculation::Result KFactorCalculation::compute(const QRectF &at, const QRectF &ar,
+                                                       const QRectF &bt, const QRectF &br,
+                                                       const LightProfile &light,
+                                                       Measuring measuring)
+{
     Result r;
 
     // A photon meeting Alice's plane at a point meets Bob's at its reflection through the axis,
@@ -184,8 +160,12 @@ KFactorCalculation::Result KFactorCalculation::compute(const QRectF &at, const Q
     const Pieces plain(i, [](const QRectF &r) { return area(r); });
     const bool plane = light.isUniform();
     std::optional<Pieces> lit;
-    if (!plane)
-        lit.emplace(i, CachedLight(light));
+    if (!plane) {
+        // The rectangles Pieces measures: every intersection but I5 and I8.
+        const QRectF measured[] = {i[0], i[1], i[2], i[3], i[5], i[6], i[8], i[9], i[10]};
+        lit.emplace(i, PlacementLight(light, {at, ar, btm, brm}, measured, 9,
+                                      measuring == Measuring::SharedEdges));
+    }
     const Pieces &p = plane ? plain : *lit;
     const double ta = p.ta, tb = p.tb;
 

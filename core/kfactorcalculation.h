@@ -70,6 +70,14 @@ public:
     static Result compute(const QRectF &at, const QRectF &ar, const QRectF &bt, const QRectF &br,
                           const LightProfile &light = LightProfile());
 
+    /// How compute() measures the regions under a ring: by integrals along their edges, each piece
+    /// of an edge shared by several regions worked out once (PlacementLight), or one rectangle at
+    /// a time by LightProfile::light(), the slower way the shared one is held against. The two
+    /// agree to a relative 2.5e-13 in every light.
+    enum class Measuring { SharedEdges, ByRectangle };
+    static Result compute(const QRectF &at, const QRectF &ar, const QRectF &bt, const QRectF &br,
+                          const LightProfile &light, Measuring measuring);
+
     /// The percent text of v: floor(v × 10000 + 0.5) / 100 with two decimals and a point,
     /// whatever the locale, followed by "%". A v that is not a number gives "0.00%".
     static QString prozent(double v);

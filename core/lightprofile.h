@@ -42,7 +42,8 @@ public:
     class Gauss
     {
     public:
-        Gauss(double radius = ConeGeometry::ringRadius, double fwhm = ConeGeometry::ringWidth);
+        explicit Gauss(double radius = ConeGeometry::ringRadius,
+                       double fwhm = ConeGeometry::ringWidth);
 
         double radius() const { return m_radius; }
         double fwhm() const { return m_fwhm; }

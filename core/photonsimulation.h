@@ -16,10 +16,8 @@
 ///
 /// A placement's pairs are drawn in blocks of blockPairs, the last one shorter, each block from a
 /// stream of its own, so that blocks can be drawn in any order and on any thread and still give
-/// the same counts. The draws are the same on every machine: the generator is xoshiro256**, the
-/// state of block b of stream s SplitMix64's first four outputs from mix(mix(mix(seed) + s) + b),
-/// mix being SplitMix64's step; doubles are formed as (u >> 11) × 2⁻⁵³ and every further draw by
-/// the program's own code.
+/// the same counts. The draws are the same on every machine: they come from `Draws`
+/// (core/draws.h), block b of stream s seeded with the seed, s and b.
 class PhotonSimulation
 {
 public:

@@ -179,7 +179,9 @@ private slots:
             << withPlacement({"--columns", "k,kk"})
             << "--columns k,kk: unknown column 'kk'; the result columns are uat, uar, uatar, ubt, "
                "ubr, ubtbr, p00, p01, p10, p11, k, light, n00, n01, n10, n11, k_sim, k_sim_se, "
-               "verdict, message";
+               "dk_at_x, dk_at_y, dk_ar_x, dk_ar_y, dk_bt_x, dk_bt_y, dk_br_x, dk_br_y, "
+               "dk_axis_x, dk_axis_y, k_sd_linear, k_mean, k_sd, k_q025, k_q50, k_q975, "
+               "no_answer, tolerance_needed, verdict, message";
         QTest::newRow("result column twice") << withPlacement({"--columns", "k,p00,k"})
                                              << "--columns k,p00,k: column k is named twice";
         QTest::newRow("keep going without a batch")
@@ -231,9 +233,87 @@ private slots:
             << withPlacement({"--photons", "2.5"}) << "--photons 2.5: " + pairs;
         QTest::newRow("pairs not a number")
             << withPlacement({"--photons", "many"}) << "--photons many: 'many' is not a number";
-        QTest::newRow("seed without photons")
+        QTest::newRow("seed without draws")
             << withPlacement({"--seed", "5"})
-            << "--seed: seeds the photon pairs' draws; give --photons too";
+            << "--seed: seeds the photon pairs' and the error budget's draws; give --photons, "
+               "--tolerance or --target too";
+
+        // The error budget and the target.
+        const QString negative = "a tolerance must be a number of at least 0";
+        QTest::newRow("negative tolerance")
+            << withPlacement({"--tolerance", "-0.5"}) << "--tolerance -0.5: " + negative;
+        QTest::newRow("negative axis tolerance")
+            << withPlacement({"--tolerance", "0.5:-1"}) << "--tolerance 0.5:-1: " + negative;
+        QTest::newRow("tolerance not a number") << withPlacement({"--tolerance", "half"})
+                                                << "--tolerance half: SIGMA 'half' is not a number";
+        QTest::newRow("axis tolerance not a number")
+            << withPlacement({"--tolerance", "0.5:x"})
+            << "--tolerance 0.5:x: AXIS 'x' is not a number";
+        QTest::newRow("tolerance not finite")
+            << withPlacement({"--tolerance", "inf"})
+            << "--tolerance inf: SIGMA 'inf' is not a finite number";
+        QTest::newRow("three tolerances") << withPlacement({"--tolerance", "1:2:3"})
+                                          << "--tolerance 1:2:3: expected SIGMA or SIGMA:AXIS";
+        QTest::newRow("tolerance twice") << withPlacement({"--tolerance", "1", "--tolerance", "2"})
+                                         << "--tolerance: given more than once";
+        const QString draws = "the number of draws must be a whole number from 1 to 1e7";
+        QTest::newRow("no draws") << withPlacement({"--tolerance", "1", "--draws", "0"})
+                                  << "--draws 0: " + draws;
+        QTest::newRow("more than 1e7 draws")
+            << withPlacement({"--tolerance", "1", "--draws", "1.5e7"}) << "--draws 1.5e7: " + draws;
+        QTest::newRow("half a draw")
+            << withPlacement({"--target", "0.5", "--draws", "10.5"}) << "--draws 10.5: " + draws;
+        QTest::newRow("draws not a number")
+            << withPlacement({"--tolerance", "1", "--draws", "lots"})
+            << "--draws lots: 'lots' is not a number";
+        QTest::newRow("draws without a budget")
+            << withPlacement({"--draws", "100"})
+            << "--draws: sets the error budget's draws; give --tolerance or --target too";
+        const QString kMin = "KMIN must be a number from -1 to 1";
+        QTest::newRow("target above 1")
+            << withPlacement({"--target", "1.01"}) << "--target 1.01: " + kMin;
+        QTest::newRow("target below -1")
+            << withPlacement({"--target", "-2:0.9"}) << "--target -2:0.9: " + kMin;
+        QTest::newRow("target not a number")
+            << withPlacement({"--target", "high"}) << "--target high: KMIN 'high' is not a number";
+        const QString confidence = "CONF must be a number between 0 and 1, both excluded";
+        QTest::newRow("confidence 1")
+            << withPlacement({"--target", "0.7:1"}) << "--target 0.7:1: " + confidence;
+        QTest::newRow("confidence 0")
+            << withPlacement({"--target", "0.7:0"}) << "--target 0.7:0: " + confidence;
+        QTest::newRow("confidence not a number")
+            << withPlacement({"--target", "0.7:sure"})
+            << "--target 0.7:sure: CONF 'sure' is not a number";
+        QTest::newRow("target with the axis alone")
+            << withPlacement({"--tolerance", "0:1", "--target", "0.7"})
+            << "--target 0.7: the axis keeps --tolerance's proportion to SIGMA, which is 0; give "
+               "SIGMA above 0";
+        QTest::newRow("budget column without tolerance")
+            << withPlacement({"--columns", "k,k_sd"})
+            << "--columns k,k_sd: column k_sd comes from the error budget; give --tolerance too";
+        QTest::newRow("target column without target")
+            << withPlacement({"--tolerance", "1", "--columns", "tolerance_needed"})
+            << "--columns tolerance_needed: column tolerance_needed needs a target; give "
+               "--target too";
+        const QStringList grid = {"--sweep",     "bt.x=99:101:1", "--sweep",
+                                  "bt.y=-1:1:1", "--plot",        "grid.svg"};
+        QTest::newRow("plot column unknown")
+            << withPlacement(grid + QStringList{"--plot-column", "kk"})
+            << "--plot-column kk: unknown column 'kk'";
+        QTest::newRow("plot column no number")
+            << withPlacement(grid + QStringList{"--plot-column", "verdict"})
+            << "--plot-column verdict: column verdict holds no number to colour by";
+        QTest::newRow("plot column not computed")
+            << withPlacement(grid + QStringList{"--plot-column", "k_sd"})
+            << "--plot-column k_sd: column k_sd comes from the error budget; give --tolerance too";
+        QTest::newRow("plot column of a sweep")
+            << withPlacement(
+                   {"--sweep", "bt.x=99:101:1", "--plot", "k.svg", "--plot-column", "p00"})
+            << "--plot-column: colours a grid's plot; give two --sweep and --plot";
+        QTest::newRow("plot column without a plot")
+            << withPlacement(
+                   {"--sweep", "bt.x=99:101:1", "--sweep", "bt.y=-1:1:1", "--plot-column", "p00"})
+            << "--plot-column: colours a grid's plot; give two --sweep and --plot";
         const QString seed = "the seed must be a whole number from 0 to 18446744073709551615";
         QTest::newRow("negative seed")
             << withPlacement({"--photons", "10", "--seed", "-1"}) << "--seed -1: " + seed;
@@ -336,7 +416,8 @@ private slots:
             QVERIFY2(help.out.startsWith("Usage: kfaktor-calc [options]"), help.out.constData());
             for (const char *text :
                  {"--sweep", "--csv", "--plot", "--json", "--lang", "--output", "--keep-going",
-                  "--columns", "--ring", "--photons", "--seed", "annulus[:INNER:OUTER]",
+                  "--columns", "--ring", "--photons", "--seed", "--tolerance <SIGMA[:AXIS]>",
+                  "--draws", "--target <KMIN[:CONF]>", "--plot-column", "annulus[:INNER:OUTER]",
                   "gauss[:RADIUS:FWHM]", "at=x,y[,side]", "a .pdf"})
                 QVERIFY2(help.out.contains(text), text);
         }

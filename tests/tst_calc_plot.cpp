@@ -51,6 +51,20 @@ QList<double> kValues(const QString &csvPath)
     return values;
 }
 
+/// A number column of a table the tool wrote, in its rows' order; NaN where empty.
+QList<double> columnValues(const QString &csvPath, const QString &name)
+{
+    QFile file(csvPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QList<QStringList> rows = CalcProcess::csvRows(file.readAll());
+    const qsizetype c = rows.value(0).indexOf(name);
+    QList<double> values;
+    for (qsizetype i = 1; c >= 0 && i < rows.size(); ++i)
+        values << (rows[i].value(c).isEmpty() ? std::nan("") : rows[i][c].toDouble());
+    return values;
+}
+
 /// True when the ticks are evenly spaced round numbers: a step of 1, 2, 2.5 or 5 times a
 /// power of ten, every value a multiple of it.
 bool niceTicks(const QList<QPointF> &ticks)
@@ -838,6 +852,82 @@ private slots:
         const QString texts = svgTexts(path);
         QCOMPARE(texts.contains(QLatin1String("colours: the computed K, not k_sim")), photons);
         QCOMPARE(texts.contains(QLatin1String("k_sim")), photons);
+    }
+
+    /// Under a tolerance the K panel shows the draws' mean as a dashed line at the table's
+    /// k_mean and fits its axis to the band from k_q025 to k_q975.
+    void sweepShowsTheDraws()
+    {
+        const QString table = scratch.filePath(QStringLiteral("draws.csv"));
+        const QString path = plot(QStringList{"--tolerance", "0.5", "--draws", "300", "--sweep",
+                                              "bt.x=95:105:0.5", "--output", table}
+                                      + base,
+                                  QStringLiteral("draws.svg"));
+        QVERIFY(!path.isEmpty());
+        const Drawing drawing = readDrawing(path);
+        const QList<double> means = columnValues(table, QStringLiteral("k_mean"));
+        const QList<double> low = columnValues(table, QStringLiteral("k_q025"));
+        const QList<double> high = columnValues(table, QStringLiteral("k_q975"));
+        QCOMPARE(means.size(), 21);
+        QVERIFY(svgTexts(path).contains(QLatin1String("K draws 2.5-97.5 %")));
+
+        const QList<QRectF> panels = drawing.panels();
+        QCOMPARE(panels.size(), 2);
+        const QList<QPointF> ticks = drawing.axis(panels[0]);
+        QVERIFY(niceTicks(ticks));
+        const double bottom = *std::min_element(low.begin(), low.end());
+        const double top = *std::max_element(high.begin(), high.end());
+        QVERIFY(heightOf(ticks, top) > panels[0].top()
+                && heightOf(ticks, top) < panels[0].top() + 20);
+        QVERIFY(heightOf(ticks, bottom) < panels[0].bottom()
+                && heightOf(ticks, bottom) > panels[0].bottom() - 20);
+
+        const Drawing::Line *mean = drawing.keySample(QStringLiteral("K mean of draws"));
+        QVERIFY(mean);
+        QVERIFY(!mean->dashes.isEmpty());
+        QPolygonF line = drawing.pointsOf(*mean, panels[0]);
+        std::sort(line.begin(), line.end(),
+                  [](const QPointF &a, const QPointF &b) { return a.x() < b.x(); });
+        QCOMPARE(line.size(), means.size());
+        for (qsizetype i = 0; i < line.size(); ++i)
+            QVERIFY2(qAbs(line[i].y() - heightOf(ticks, means[i])) < 0.5,
+                     qPrintable(QString::number(i)));
+    }
+
+    /// --plot-column colours the grid by another column, whose values the scale fits and
+    /// whose name the scale and the header carry.
+    void gridColoursTheChosenColumn()
+    {
+        const QString table = scratch.filePath(QStringLiteral("spread.csv"));
+        const QString path =
+            plot(QStringList{"--tolerance", "0.5", "--draws", "200", "--sweep", "bt.x=96:104:1",
+                             "--sweep", "bt.y=-4:4:1", "--plot-column", "k_sd", "--output", table}
+                     + base,
+                 QStringLiteral("spread.svg"));
+        QVERIFY(!path.isEmpty());
+        const Drawing drawing = readDrawing(path);
+        QList<double> sds = columnValues(table, QStringLiteral("k_sd"));
+        sds.removeIf([](double v) { return std::isnan(v); });
+        QVERIFY(sds.size() > 10);
+        const double low = *std::min_element(sds.begin(), sds.end());
+        const double high = *std::max_element(sds.begin(), sds.end());
+
+        const QList<QRectF> panels = drawing.panels();
+        QCOMPARE(panels.size(), 1);
+        QRectF bar;
+        for (const QRectF &r : drawing.frames) {
+            if (r.left() > panels[0].right() && r.height() > 100)
+                bar = r;
+        }
+        QVERIFY(!bar.isEmpty());
+        const QList<QPointF> ticks = drawing.axis(bar, true);
+        QVERIFY(niceTicks(ticks));
+        const double step = ticks[1].x() - ticks[0].x();
+        QVERIFY(ticks.first().x() >= low - step && ticks.first().x() <= low + step);
+        QVERIFY(ticks.last().x() <= high + step && ticks.last().x() >= high - step);
+        const QString texts = svgTexts(path);
+        QVERIFY(texts.contains(QLatin1String("colours: k_sd")));
+        QVERIFY(!texts.contains(QLatin1String("not k_sim")));
     }
 
     void pdfIsTheDrawing_data()

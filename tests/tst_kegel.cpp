@@ -404,8 +404,8 @@ void TestKegel::focusFrameShowsKeyboardFocus()
     other->setFocus();
     QVERIFY(!kegel->hasFocus());
     QTRY_COMPARE(highlighted(), (QPair<int, int>(0, 0)));
-    // Drawn on the viewport, not added to the scene.
-    QCOMPARE(kegel->scene()->items().size(), 4);
+    // Drawn on the viewport, not added to the scene: the detectors and their arrows alone.
+    QCOMPARE(kegel->scene()->items().size(), 8);
 }
 
 // A screen reader user learns what "+", "-" and the space bar do, in the current language.

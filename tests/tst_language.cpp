@@ -130,7 +130,7 @@ void TestLanguage::startsInEnglish()
 {
     // No user action: the constructor's switch to English takes effect once the loop runs.
     QTRY_COMPARE(window->windowTitle(), englishTitle);
-    QCOMPARE(menuTitles(), (QStringList{"Menu", "Light", "Language", "About"}));
+    QCOMPARE(menuTitles(), (QStringList{"Menu", "Light", "Tolerance", "Language", "About"}));
     QCOMPARE(actionTexts(), (QStringList{"Exit", "Deutsch", "English", "Description"}));
     QTRY_COMPARE(toolTips(), (QStringList{"Alice transmitted", "Alice reflected", "Bob transmitted",
                                           "Bob reflected"}));
@@ -146,7 +146,8 @@ void TestLanguage::deutschAfterSeveralEnglishTurnsEverythingGerman()
     QCOMPARE(window->windowTitle(), germanTitle);
     QTRY_COMPARE(toolTips(), (QStringList{"Alice Transmittiert", "Alice Reflektiert",
                                           "Bob Transmittiert", "Bob Reflektiert"}));
-    QCOMPARE(menuTitles(), (QStringList{QString::fromUtf8("Menü"), "Licht", "Language", "Info"}));
+    QCOMPARE(menuTitles(),
+             (QStringList{QString::fromUtf8("Menü"), "Licht", "Toleranz", "Language", "Info"}));
     QCOMPARE(actionTexts(), (QStringList{"Beenden", "Deutsch", "English", "Beschreibung"}));
 
     // Every text of the window, the panels included, is a German source text.

@@ -32,9 +32,9 @@ void TestMainWindow::startsMaximizedWithMenus()
     QStringList titles;
     for (QAction *action : window.menuBar()->actions())
         titles << action->menu()->objectName();
-    QCOMPARE(titles,
-             (QStringList{QStringLiteral("menuMen"), QStringLiteral("menuLight"),
-                          QStringLiteral("menuSprache"), QStringLiteral("menuBeschreibung")}));
+    QCOMPARE(titles, (QStringList{QStringLiteral("menuMen"), QStringLiteral("menuLight"),
+                                  QStringLiteral("menuTolerance"), QStringLiteral("menuSprache"),
+                                  QStringLiteral("menuBeschreibung")}));
     QVERIFY(window.statusBar()->currentMessage().isEmpty());
 
     window.showNormal();

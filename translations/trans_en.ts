@@ -183,6 +183,53 @@ p, li { white-space: pre-wrap; }
         <source>Alle Werte gewichtet mit dem Licht: %1</source>
         <translation>All values weighted by the light: %1</translation>
     </message>
+    <message>
+        <source>Toleranz</source>
+        <translation>Tolerance</translation>
+    </message>
+    <message>
+        <source>Keine</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>Toleranz ±%1: wird berechnet …</source>
+        <translation>Tolerance ±%1: computing …</translation>
+    </message>
+    <message>
+        <source>Toleranz ±%1: kein Aufbau mit Ergebnis</source>
+        <translation>Tolerance ±%1: no set-up with a result</translation>
+    </message>
+    <message>
+        <source>Toleranz ±%1: K %2, 95 % der Aufbauten zwischen %3 und %4, %5 ohne Ergebnis</source>
+        <translation>Tolerance ±%1: K %2, 95 % of set-ups between %3 and %4, %5 without a result</translation>
+    </message>
+    <message>
+        <source>±0.1</source>
+        <translation></translation>
+    </message>
+    <message>
+        <source>±0.5</source>
+        <translation></translation>
+    </message>
+    <message>
+        <source>±1</source>
+        <translation></translation>
+    </message>
+    <message>
+        <source>±2</source>
+        <translation></translation>
+    </message>
+</context>
+<context>
+    <name>Outcome</name>
+    <message>
+        <source>K liegt schon ohne Toleranz unter dem Ziel</source>
+        <translation>K is below the target even without a tolerance</translation>
+    </message>
+    <message>
+        <source>Die nötige Toleranz ist mindestens %1</source>
+        <translation>The tolerance needed is at least %1</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>

@@ -1,8 +1,11 @@
 #include "view/kegel.h"
 
+#include "core/kfactorgradient.h"
+#include "view/budgetworker.h"
 #include "view/detectorcolours.h"
 #include "view/detektor.h"
 #include "view/randomsource.h"
+#include "view/sensitivityarrow.h"
 
 #include "core/conegeometry.h"
 
@@ -25,6 +28,8 @@ constexpr qreal minScale = 0.2;
 constexpr qreal maxScale = 20.0;
 constexpr qreal keyZoomStep = 1.2;
 constexpr int focusFrameWidth = 2;
+// The longest sensitivity arrow, in scene units.
+constexpr qreal longestArrow = 40;
 } // namespace
 
 Kegel::Kegel(QWidget *parent) : QGraphicsView(parent)
@@ -49,8 +54,12 @@ Kegel::Kegel(QWidget *parent) : QGraphicsView(parent)
     // The moves already schedule the first tick; it runs once the event loop does.
     zufallsposition();
 
-    for (detektor *d : detectors())
+    for (detektor *d : detectors()) {
         cone->addItem(d);
+        arrows << new SensitivityArrow(d);
+    }
+    budgetWorker = new BudgetWorker(this);
+    connect(budgetWorker, &BudgetWorker::ready, this, &Kegel::showSensitivities);
 
     scale(startScale, startScale);
     setMinimumSize(400, 400);
@@ -162,6 +171,46 @@ void Kegel::setLight(const LightProfile &profile)
     aktualisieren();
 }
 
+void Kegel::setTolerance(double sigma)
+{
+    tolerance = sigma;
+    // An answer at the old tolerance must not arrive under the new one.
+    budgetWorker->drop();
+    if (!(sigma > 0))
+        clearSensitivities();
+    aktualisieren();
+}
+
+void Kegel::requestBudget()
+{
+    if (tolerance > 0)
+        budgetWorker->request({at->sceneBoundingRect(), ar->sceneBoundingRect(),
+                               bt->sceneBoundingRect(), br->sceneBoundingRect()},
+                              light, tolerance);
+}
+
+void Kegel::clearSensitivities()
+{
+    for (SensitivityArrow *arrow : arrows)
+        arrow->setVector(QPointF());
+}
+
+void Kegel::showSensitivities(const ErrorBudget::Result &result)
+{
+    std::array<QPointF, 4> gradient{};
+    qreal longest = 0;
+    if (result.sensitivities) {
+        const KFactorGradient::Derivatives &dk = *result.sensitivities;
+        for (int i = 0; i < 4; ++i) {
+            gradient[i] = QPointF(dk[2 * i], dk[2 * i + 1]);
+            longest = std::max(longest, std::hypot(gradient[i].x(), gradient[i].y()));
+        }
+    }
+    for (int i = 0; i < 4; ++i)
+        arrows[i]->setVector(longest > 0 ? gradient[i] * (longestArrow / longest) : QPointF());
+    Q_EMIT budgetReady(result);
+}
+
 void Kegel::nposat(QRectF centredArea)
 {
     applyPanelInput(at, centredArea);
@@ -214,6 +263,7 @@ void Kegel::tick()
     Q_EMIT posbr(br->sceneBoundingRect());
 
     berechnung();
+    requestBudget();
 
     killTimer(timerId);
     timerId = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/errorbudget.h"
 #include "core/kfactorcalculation.h"
 #include "core/lightprofile.h"
 
@@ -9,6 +10,8 @@
 #include <QRegion>
 #include <QString>
 
+class BudgetWorker;
+class SensitivityArrow;
 class detektor;
 
 /// The cross-section of the down-conversion cone with the four detectors. Every change is
@@ -41,6 +44,14 @@ public:
     void setLight(const LightProfile &profile);
     const LightProfile &currentLight() const { return light; }
 
+    /// The tolerance of the detectors' centres and of the axis the error budget is computed
+    /// for; 0 for none. A change is gathered into the next update tick, after which the budget
+    /// is worked out off this thread.
+    void setTolerance(double sigma);
+    double currentTolerance() const { return tolerance; }
+    /// The arrows at the detectors' centres, at, ar, bt, br: the way to move each to raise K.
+    QList<SensitivityArrow *> sensitivityArrows() const { return arrows; }
+
     /// at, ar, bt, br, in this order.
     QList<detektor *> detectors() const;
     bool tickScheduled() const { return timerId != 0; }
@@ -63,6 +74,8 @@ Q_SIGNALS:
     void eee(QString wert);
     void kfaktor(QString wert);
     void fehler(QString fehler);
+    /// The error budget of the placement the last update tick saw, once it is ready.
+    void budgetReady(const ErrorBudget::Result &result);
 
 public Q_SLOTS:
     // The centre in x and y, and the size.
@@ -91,6 +104,11 @@ private:
     /// The strip along the viewport's edges where the focus frame is drawn.
     QRegion focusFrame() const;
     void drawRing(QPainter *painter) const;
+    /// Asks for the budget of the current placement under a tolerance.
+    void requestBudget();
+    void clearSensitivities();
+    /// Turns the arrows along the sensitivities, the longest at a fixed length.
+    void showSensitivities(const ErrorBudget::Result &result);
 
     int timerId = 0;
     detektor *at = nullptr;
@@ -99,4 +117,7 @@ private:
     detektor *br = nullptr;
     bool ausstehend = false;
     LightProfile light;
+    double tolerance = 0;
+    BudgetWorker *budgetWorker = nullptr;
+    QList<SensitivityArrow *> arrows;
 };

@@ -1,5 +1,7 @@
 #include "calc/plot/colourmap.h"
 
+#include "calc/columns.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPolygonF>
@@ -28,6 +30,23 @@ ValueRange cellRange(const Sweep &sweep, qint64 stride)
     return {std::min(first, last) - half, std::max(first, last) + half};
 }
 
+/// The values a column can take at most, which a fitted scale does not run past: K's from -1
+/// to 1, shares' from 0 to 1, the others' unbounded.
+ValueRange boundsOf(const QString &name)
+{
+    constexpr double unbounded = std::numeric_limits<double>::infinity();
+    if (name == QLatin1String("k") || name == QLatin1String("k_sim")
+        || name == QLatin1String("k_mean") || name.startsWith(QLatin1String("k_q")))
+        return {-1, 1};
+    static const char *const shares[] = {"uat", "uar", "uatar", "ubt", "ubr",      "ubtbr",
+                                         "p00", "p01", "p10",   "p11", "no_answer"};
+    for (const char *share : shares) {
+        if (name == QLatin1String(share))
+            return {0, 1};
+    }
+    return {-unbounded, unbounded};
+}
+
 /// The kept cell whose coordinate is nearest v.
 qint64 cellOf(const Sweep &sweep, qint64 stride, qint64 cells, double v)
 {
@@ -38,9 +57,11 @@ qint64 cellOf(const Sweep &sweep, qint64 stride, qint64 cells, double v)
 } // namespace
 
 ColourMap::ColourMap(const Placement &base, const Sweep &across, const Sweep &up,
-                     std::optional<ValueRange> kRange, bool photons)
+                     std::optional<ValueRange> kRange, bool photons, int column)
     : base(base), across(across), up(up), kRange(kRange), photons(photons),
-      strideAcross((across.count + maxCellsPerAxis - 1) / maxCellsPerAxis),
+      column(column >= 0 ? column : Columns::indexOfResultColumn(u"k")),
+      name(QLatin1String(Columns::resultColumns()[std::size_t(this->column)].name)),
+      bounds(boundsOf(name)), strideAcross((across.count + maxCellsPerAxis - 1) / maxCellsPerAxis),
       strideUp((up.count + maxCellsPerAxis - 1) / maxCellsPerAxis),
       columns((across.count + strideAcross - 1) / strideAcross),
       rows((up.count + strideUp - 1) / strideUp), ks(std::size_t(columns * rows))
@@ -55,7 +76,7 @@ void ColourMap::record(qint64 step, const Outcome &outcome)
     if (i % strideAcross != 0 || j % strideUp != 0)
         return;
     const std::size_t cell = std::size_t((i / strideAcross) * rows + j / strideUp);
-    ks[cell] = float(outcome.result.k);
+    ks[cell] = float(Columns::resultColumns()[std::size_t(column)].value(outcome));
     reasons[cell] = reasonOf(outcome);
 }
 
@@ -78,23 +99,31 @@ ValueRange ColourMap::scale() const
     double min = std::numeric_limits<double>::infinity();
     double max = -min;
     for (std::size_t cell = 0; cell < ks.size(); ++cell) {
-        if (reasons[cell] != answered)
+        if (reasons[cell] != answered || std::isnan(ks[cell]))
             continue;
         min = std::min(min, double(ks[cell]));
         max = std::max(max, double(ks[cell]));
     }
-    // The margin stops where K itself must: a scale that runs past 1 would promise values that
-    // cannot occur.
-    const ValueRange fitted = ValueRange::fitted(min, max, {-1, 1});
-    return {std::max(fitted.low, -1.0), std::min(fitted.high, 1.0)};
+    // The margin stops where the values themselves must: a scale for K that runs past 1 would
+    // promise values that cannot occur.
+    const ValueRange fitted =
+        ValueRange::fitted(min, max, bounds.low == -1 ? ValueRange{-1, 1} : ValueRange{0, 1});
+    return {std::max(fitted.low, bounds.low), std::min(fitted.high, bounds.high)};
 }
 
 QStringList ColourMap::header() const
 {
     QStringList parts = placementParts(base, {across, up}) + modelParts;
     // k_sim is in the table beside K; a reader must not take the colours for it.
-    if (photons)
+    if (name != QLatin1String("k"))
+        parts << QStringLiteral("colours: %1").arg(name);
+    else if (photons)
         parts << QStringLiteral("colours: the computed K, not k_sim");
+    bool blank = false;
+    for (std::size_t cell = 0; cell < ks.size(); ++cell)
+        blank = blank || (reasons[cell] == answered && std::isnan(ks[cell]));
+    if (blank)
+        parts << QStringLiteral("white: K but no %1").arg(name);
     return parts;
 }
 
@@ -139,7 +168,9 @@ QImage ColourMap::cellImage(const QSize &size, ValueRange x, ValueRange y, Value
         for (int px = 0; px < size.width(); ++px) {
             const std::size_t cell = std::size_t(columnOf[std::size_t(px)] * rows + row);
             const Reason reason = reasons[cell];
-            if (reason == answered)
+            if (reason == answered && std::isnan(ks[cell]))
+                line[px] = qRgb(255, 255, 255);
+            else if (reason == answered)
                 line[px] = colourOf((ks[cell] - k.low) / k.span()).rgb();
             else if ((px + py) % hatchSpacing == 0)
                 line[px] = hatchColour(reason).rgb();
@@ -208,5 +239,5 @@ void ColourMap::paintKey(QPainter &painter, const Frame &frame) const
     painter.setFont(titleFont);
     painter.setPen(Qt::black);
     painter.drawText(QPointF(bar.left(), plot.top() - QFontMetricsF(titleFont).descent() - 6),
-                     QStringLiteral("K"));
+                     name == QLatin1String("k") ? QStringLiteral("K") : name);
 }

@@ -22,6 +22,9 @@ constexpr qreal markerRadius = 5;
 // The smallest font a stretch's reason is shrunk to; smaller would not stay legible with the
 // plot printed a journal column wide.
 constexpr qreal smallestLabelSize = 13;
+// The error budget's band: K's colour, faint, so that the lines stay in front.
+const QColor bandColour(20, 20, 20, 40);
+const char *const bandName = "K draws 2.5-97.5 %";
 
 /// The pieces of a line inside the band top..bottom, cut where it leaves or enters it: SVG
 /// output ignores clipping, and a fixed K axis may leave part of a line outside.
@@ -76,7 +79,7 @@ std::vector<QPolygonF> clippedToBand(const QPolygonF &line, qreal top, qreal bot
 } // namespace
 
 LineChart::LineChart(const Placement &base, const Sweep &sweep, std::optional<ValueRange> kRange,
-                     bool photons)
+                     bool photons, bool budget)
     : base(base), sweep(sweep), kRange(kRange), stride((sweep.count + maxSamples - 1) / maxSamples)
 {
     // P00 equals P11 and P01 equals P10 in symmetric placements: the second of each pair is
@@ -88,15 +91,26 @@ LineChart::LineChart(const Placement &base, const Sweep &sweep, std::optional<Va
               {{"P10 (1-0)", QColor(0x2c, 0xa0, 0x2c), 2, Qt::DashLine, Marker::Triangle, 1}, {}},
               {{"P11 (1-1)", QColor(0xd6, 0x27, 0x28), 2, Qt::DashLine, Marker::Diamond, 1}, {}}};
     // Names are Latin-1, as the key reads them: \xb1 is "±".
-    if (photons)
+    if (photons) {
+        photonSeries = series.size();
         series.push_back(
             {{"k_sim \xb1 se", QColor(0x94, 0x2b, 0xc4), 1.5, Qt::NoPen, Marker::Circle, 0}, {}});
+    }
+    if (budget) {
+        meanSeries = series.size();
+        series.push_back(
+            {{"K mean of draws", QColor(90, 90, 90), 1.5, Qt::DashLine, Marker::None, 0}, {}});
+    }
     const auto kept = std::size_t(sweep.count / stride + 1);
+    if (budget) {
+        bandLow.reserve(kept);
+        bandHigh.reserve(kept);
+    }
     xs.reserve(kept);
     for (Series &s : series)
         s.values.reserve(kept);
     if (photons)
-        series.back().errors.reserve(kept);
+        series[photonSeries].errors.reserve(kept);
     reasons.reserve(kept);
 }
 
@@ -114,10 +128,17 @@ void LineChart::record(qint64 step, const Outcome &outcome)
     series[2].values.push_back(ok ? r.p01 : none);
     series[3].values.push_back(ok ? r.p10 : none);
     series[4].values.push_back(ok ? r.p11 : none);
-    if (series.size() > 5) {
+    if (photonSeries > 0) {
         const bool counted = ok && outcome.counts;
-        series[5].values.push_back(counted ? outcome.counts->k() : none);
-        series[5].errors.push_back(counted ? outcome.counts->standardError() : none);
+        series[photonSeries].values.push_back(counted ? outcome.counts->k() : none);
+        series[photonSeries].errors.push_back(counted ? outcome.counts->standardError() : none);
+    }
+    // The draws have K also where the placement itself has none.
+    if (meanSeries > 0) {
+        const bool drawn = outcome.budget.has_value();
+        series[meanSeries].values.push_back(drawn ? outcome.budget->mean : none);
+        bandLow.push_back(drawn ? outcome.budget->q025 : none);
+        bandHigh.push_back(drawn ? outcome.budget->q975 : none);
     }
     reasons.push_back(reason);
 }
@@ -177,6 +198,14 @@ ValueRange LineChart::fittedRange(std::size_t panel, ValueRange fallback) const
                 max = v + e;
         }
     }
+    if (panel == 0) {
+        for (std::size_t i = 0; i < bandLow.size(); ++i) {
+            if (bandLow[i] < min)
+                min = bandLow[i];
+            if (bandHigh[i] > max)
+                max = bandHigh[i];
+        }
+    }
     return ValueRange::fitted(min, max, fallback);
 }
 
@@ -189,7 +218,7 @@ std::vector<Chart::Panel> LineChart::panels() const
 qreal LineChart::keyWidth() const
 {
     const QFontMetricsF metrics(font(tickSize));
-    qreal widest = 0;
+    qreal widest = bandLow.empty() ? 0 : metrics.horizontalAdvance(QLatin1String(bandName));
     for (const Series &s : series)
         widest = std::max(widest, metrics.horizontalAdvance(QLatin1String(s.style.name)));
     return keyGap + sampleLength + 8 + widest;
@@ -347,6 +376,43 @@ void LineChart::drawSeries(QPainter &painter, const Frame &frame, const Series &
         drawMarker(painter, dot, s.style, 1 + 0.5 * (layers - 1 - layer));
 }
 
+void LineChart::drawBand(QPainter &painter, const Frame &frame) const
+{
+    // Each run of steps with a band is one polygon: along the upper quantile, back along the
+    // lower. Cut to the panel as a path, since SVG output ignores clipping.
+    QPainterPath band;
+    const std::size_t n = bandLow.size();
+    for (std::size_t i = 0; i < n;) {
+        if (std::isnan(bandLow[i]) || std::isnan(bandHigh[i])) {
+            ++i;
+            continue;
+        }
+        std::size_t j = i;
+        while (j + 1 < n && !std::isnan(bandLow[j + 1]) && !std::isnan(bandHigh[j + 1]))
+            ++j;
+        QPolygonF outline;
+        for (std::size_t k = i; k <= j; ++k)
+            outline << QPointF(frame.xAt(xs[k]), frame.yAt(0, bandHigh[k]));
+        for (std::size_t k = j + 1; k-- > i;)
+            outline << QPointF(frame.xAt(xs[k]), frame.yAt(0, bandLow[k]));
+        // A lone step is a bar a pixel wide.
+        if (i == j)
+            outline = QPolygonF(QRectF(QPointF(outline[0].x() - 0.5, outline[0].y()),
+                                       QPointF(outline[0].x() + 0.5, outline[1].y()))
+                                    .normalized());
+        band.addPolygon(outline);
+        band.closeSubpath();
+        i = j + 1;
+    }
+    QPainterPath panel;
+    panel.addRect(frame.rects.front());
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(bandColour);
+    painter.drawPath(band.intersected(panel));
+    painter.restore();
+}
+
 void LineChart::paintPlot(QPainter &painter, const Frame &frame) const
 {
     // The "no answer" stretches go under the grid and the lines, as one band through all
@@ -366,6 +432,8 @@ void LineChart::paintPlot(QPainter &painter, const Frame &frame) const
     }
     for (std::size_t p = 0; p < frame.rects.size(); ++p)
         drawGridLines(painter, frame, p);
+    if (!bandLow.empty())
+        drawBand(painter, frame);
 
     // The dashed ones over the solid ones, K on top of all; the series of a panel take turns
     // in the marker spacing.
@@ -375,7 +443,7 @@ void LineChart::paintPlot(QPainter &painter, const Frame &frame) const
         layer[i] = layers[series[i].style.panel]++;
     for (std::size_t i : {1, 2, 3, 4, 0})
         drawSeries(painter, frame, series[i], layer[i], layers[series[i].style.panel]);
-    // The photon pairs' K over the exact line.
+    // The draws' mean and the photon pairs' K over the exact line.
     for (std::size_t i = 5; i < series.size(); ++i)
         drawSeries(painter, frame, series[i], layer[i], layers[series[i].style.panel]);
 
@@ -447,5 +515,13 @@ void LineChart::paintKey(QPainter &painter, const Frame &frame) const
             QPointF(x + sampleLength + 8, middle + (metrics.ascent() - metrics.descent()) / 2),
             QLatin1String(s.style.name));
         row += keyRow;
+    }
+    if (!bandLow.empty()) {
+        const qreal middle = y[0] + keyRow / 2;
+        painter.fillRect(QRectF(x, middle - 6, sampleLength, 12), bandColour);
+        painter.setPen(Qt::black);
+        painter.drawText(
+            QPointF(x + sampleLength + 8, middle + (metrics.ascent() - metrics.descent()) / 2),
+            QLatin1String(bandName));
     }
 }

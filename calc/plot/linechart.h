@@ -12,9 +12,11 @@ class LineChart : public Chart
 {
 public:
     /// kRange fixes K's axis; without it the axis fits the values. With photons the K panel
-    /// also shows the K of the photon pairs counted, as points with error bars.
+    /// also shows the K of the photon pairs counted, as points with error bars; with budget the
+    /// band of the error budget's draws from 2.5 % to 97.5 % around K and their mean, dashed.
     LineChart(const Placement &base, const Sweep &sweep,
-              std::optional<ValueRange> kRange = std::nullopt, bool photons = false);
+              std::optional<ValueRange> kRange = std::nullopt, bool photons = false,
+              bool budget = false);
 
     void record(qint64 step, const Outcome &outcome) override;
 
@@ -68,12 +70,20 @@ private:
     static void drawUpwards(QPainter &painter, const QRectF &band, const QString &text);
     /// Draws a series of points with their error bars, cut to the panel.
     void drawPoints(QPainter &painter, const Frame &frame, const Series &series) const;
+    /// Fills the draws' band in the K panel, cut to it.
+    void drawBand(QPainter &painter, const Frame &frame) const;
 
     Placement base;
     Sweep sweep;
     std::optional<ValueRange> kRange;
     qint64 stride;
     std::vector<double> xs;
-    /// K first, then P00, P01, P10, P11, and with photons the K they give.
+    /// K first, then P00, P01, P10, P11, with photons the K they give and with the budget the
+    /// draws' mean K.
     std::vector<Series> series;
+    /// The indices of the photon pairs' K and of the draws' mean in series; 0 without them.
+    std::size_t photonSeries = 0;
+    std::size_t meanSeries = 0;
+    /// The draws' 2.5 % and 97.5 % quantiles of K at each kept step; empty without the budget.
+    std::vector<double> bandLow, bandHigh;
 };
