@@ -13,6 +13,17 @@ namespace {
 // fraction of a microsecond a row, few enough that short runs still spread over the threads.
 constexpr std::size_t plainRowsPerTask = 512;
 constexpr std::size_t rowsPerTask = 32;
+
+/// Rows per task: a row with an error budget is thousands of computations, a task of its own.
+std::size_t chunkRows(const Outcome::Settings &settings)
+{
+    if (settings.wantsBudget())
+        return 1;
+    if (settings.pairs > 0)
+        return std::clamp<std::size_t>(std::size_t(PhotonSimulation::blockPairs / settings.pairs),
+                                       1, rowsPerTask);
+    return settings.light.isUniform() ? plainRowsPerTask : rowsPerTask;
+}
 } // namespace
 
 void ParallelRows::Row::keepFields(std::string_view line,
@@ -68,12 +79,7 @@ ParallelRows::ParallelRows(WorkerPool &pool, const Outcome::Settings &settings, 
     : m_settings(settings), m_withoutPairs(settings),
       m_blocks(PhotonSimulation::blockCount(settings.pairs)), m_table(table),
       m_deliver(std::move(deliver)), m_progress(progress), m_slots(OrderedRows<Row>::window(pool)),
-      m_rows(pool,
-             settings.pairs > 0 ? std::clamp<std::size_t>(
-                 std::size_t(PhotonSimulation::blockPairs / settings.pairs), 1, rowsPerTask)
-             : settings.light.isUniform() ? plainRowsPerTask
-                                          : rowsPerTask,
-             std::max<std::uint64_t>(1, m_blocks),
+      m_rows(pool, chunkRows(settings), std::max<std::uint64_t>(1, m_blocks),
              {[this](Row &row, std::size_t part) { compute(row, part); },
               [this](Row &row) {
                   m_anyDelivered = true;

@@ -156,6 +156,15 @@ private slots:
                    + placement;
         QTest::newRow("one placement in blocks")
             << QStringList{"--ring", "annulus", "--photons", "3.5e6"} + placement;
+        // One placement's error budget shares its draws among the threads, a sweep's rows
+        // spread over them.
+        QTest::newRow("one placement's budget")
+            << QStringList{"--ring",  "gauss", "--tolerance", "1",
+                           "--draws", "3000",  "--target",    "0.7"}
+                   + placement;
+        QTest::newRow("sweep with budgets")
+            << QStringList{"--tolerance", "0.5", "--draws", "500", "--sweep", "bt.x=205:225:2"}
+                   + placement;
     }
 
     /// The table is the same byte for byte on one thread, two and more threads than cores.
@@ -208,6 +217,11 @@ private slots:
             << QStringList{"--ring", "gauss", "--photons", "1.5e6", "--sweep", "br.y=-30:0:3"}
                    + placement
             << 5;
+        QTest::newRow("budgets in 3")
+            << QStringList{"--tolerance", "0.5", "--draws", "300",
+                           "--target",    "0.7", "--sweep", "bt.x=205:225:2"}
+                   + placement
+            << 3;
         QTest::newRow("batch in 4")
             << QStringList{"--csv", "--ring", "gauss", "--photons", "1e4", "--keep-going", input}
             << 4;
