@@ -201,8 +201,8 @@ struct Options
         QStringLiteral("NAME")};
     const QCommandLineOption threads{
         QStringLiteral("threads"),
-        QStringLiteral("Compute on N threads (default: every core the process may use). The "
-                       "table is the same for any N."),
+        QStringLiteral("Compute on N threads (default: every core the process may use): rows, "
+                       "photon pairs and budget draws. The table is the same for any N."),
         QStringLiteral("N")};
     const QCommandLineOption progress{
         QStringLiteral("progress"),

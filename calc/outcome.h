@@ -43,6 +43,9 @@ public:
         double confidence = ErrorBudget::defaultConfidence;
         /// The budget's draws, from the seed and the row's own stream.
         int draws = ErrorBudget::defaultDraws;
+        /// Threads one row's budget shares its draws among, for a run of fewer rows than
+        /// threads; the figures do not depend on it.
+        int budgetThreads = 1;
 
         bool wantsBudget() const { return tolerance || targetK; }
     };

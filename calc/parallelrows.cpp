@@ -6,44 +6,56 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace {
 // Rows per task: enough that handing a task over does not count against the plain model's
 // fraction of a microsecond a row, few enough that short runs still spread over the threads.
 constexpr std::size_t plainRowsPerTask = 512;
 constexpr std::size_t rowsPerTask = 32;
+
+/// Rows per task: a row with an error budget is thousands of computations, a task of its own.
+std::size_t chunkRows(const Outcome::Settings &settings)
+{
+    if (settings.wantsBudget())
+        return 1;
+    if (settings.pairs > 0)
+        return std::clamp<std::size_t>(std::size_t(PhotonSimulation::blockPairs / settings.pairs),
+                                       1, rowsPerTask);
+    return settings.light.isUniform() ? plainRowsPerTask : rowsPerTask;
+}
 } // namespace
 
-void ParallelRows::Row::keepFields(const std::array<std::string_view, 12> &placementFields,
+void ParallelRows::Row::keepFields(std::string_view line,
+                                   const std::array<std::string_view, 12> &placementFields,
                                    const std::vector<std::string_view> &extras)
 {
-    // The fields mostly lie in one line of the reader's buffer: one copy of the stretch they
-    // span, the views moved over, costs far less than a copy of each field. Fields spread
-    // wider (a quoted field the reader had to rewrite lies elsewhere) are copied one by one.
-    const char *low = nullptr, *high = nullptr;
-    std::size_t size = 0;
-    const auto span = [&](std::string_view field) {
-        if (field.empty())
-            return;
-        low = low ? std::min(low, field.data()) : field.data();
-        high = high ? std::max(high, field.data() + field.size()) : field.data() + field.size();
-        size += field.size();
+    // The fields mostly lie in the row's line: one copy of the line, the views moved over,
+    // costs far less than a copy of each field. When one does not (a quoted field the reader
+    // had to rewrite), each field is copied on its own.
+    const std::less_equal<const char *> atOrBefore;
+    const auto inLine = [&](std::string_view field) {
+        return field.empty()
+               || (atOrBefore(line.data(), field.data())
+                   && atOrBefore(field.data() + field.size(), line.data() + line.size()));
     };
+    const bool whole = std::all_of(placementFields.begin(), placementFields.end(), inLine)
+                       && std::all_of(extras.begin(), extras.end(), inLine);
+    std::size_t size = 0;
     for (const std::string_view field : placementFields)
-        span(field);
+        size += field.size();
     for (const std::string_view field : extras)
-        span(field);
-    const bool oneStretch = low && std::size_t(high - low) <= 2 * size + 64;
+        size += field.size();
     // The text keeps its room from row to row, so a row copies without allocating.
-    m_text.resize(oneStretch ? std::size_t(high - low) : size);
-    if (oneStretch)
-        std::memcpy(m_text.data(), low, m_text.size());
+    m_text.resize(whole ? line.size() : size);
+    if (whole && !line.empty())
+        std::memcpy(m_text.data(), line.data(), line.size());
     char *next = m_text.data();
     const auto keep = [&](std::string_view field) {
         if (field.empty())
             return std::string_view();
-        if (oneStretch)
-            return std::string_view(m_text.data() + (field.data() - low), field.size());
+        if (whole)
+            return std::string_view(m_text.data() + (field.data() - line.data()), field.size());
         std::memcpy(next, field.data(), field.size());
         next += field.size();
         return std::string_view(next - field.size(), field.size());
@@ -67,12 +79,7 @@ ParallelRows::ParallelRows(WorkerPool &pool, const Outcome::Settings &settings, 
     : m_settings(settings), m_withoutPairs(settings),
       m_blocks(PhotonSimulation::blockCount(settings.pairs)), m_table(table),
       m_deliver(std::move(deliver)), m_progress(progress), m_slots(OrderedRows<Row>::window(pool)),
-      m_rows(pool,
-             settings.pairs > 0 ? std::clamp<std::size_t>(
-                 std::size_t(PhotonSimulation::blockPairs / settings.pairs), 1, rowsPerTask)
-             : settings.light.isUniform() ? plainRowsPerTask
-                                          : rowsPerTask,
-             std::max<std::uint64_t>(1, m_blocks),
+      m_rows(pool, chunkRows(settings), std::max<std::uint64_t>(1, m_blocks),
              {[this](Row &row, std::size_t part) { compute(row, part); },
               [this](Row &row) {
                   m_anyDelivered = true;

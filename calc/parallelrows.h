@@ -43,8 +43,10 @@ public:
 
         /// Keeps copies of the input's fields: the placement's as the table writes them (for a
         /// row read, those already in shortest form; for a bad row, all as read) and the extra
-        /// columns'. The copies stay valid until the row is filled anew.
-        void keepFields(const std::array<std::string_view, 12> &placementFields,
+        /// columns'. line is the row's line, in which most fields lie. The copies stay valid
+        /// until the row is filled anew.
+        void keepFields(std::string_view line,
+                        const std::array<std::string_view, 12> &placementFields,
                         const std::vector<std::string_view> &extras);
         /// The copies, as views.
         const std::array<std::string_view, 12> &placementFields() const { return m_fields; }

@@ -209,6 +209,7 @@ PlacementReader::Status PlacementReader::nextRowLine(std::string_view &line)
             return lineFailure(got);
     } while (isBlankLine(line, scratch));
     ++rowNumber;
+    rowLine = line;
     return Status::Row;
 }
 

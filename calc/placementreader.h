@@ -41,6 +41,9 @@ public:
     /// The placement fields of the row just read as the input wrote them, empty where the row
     /// had none; valid until the next call.
     const std::array<std::string_view, 12> &placementFields() const { return fields; }
+    /// The line of the row just read, without its line break; most fields above lie in it.
+    /// Valid until the next call.
+    std::string_view line() const { return rowLine; }
     /// The extra columns' fields of the row just read, as written; valid until the next call.
     const std::vector<std::string_view> &extraFields() const { return extras; }
     /// The header fields of the extra columns, as written.
@@ -78,6 +81,7 @@ private:
     std::array<std::string_view, 12> texts;
     std::array<std::string_view, 12> fields;
     std::vector<std::string_view> extras;
+    std::string_view rowLine;
     /// The last problem: the row's place (empty for the input as a whole), the column if one,
     /// and what is wrong.
     QString problemPlace;

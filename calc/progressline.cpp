@@ -53,10 +53,14 @@ ProgressLine::ProgressLine(Mode mode, int descriptor, const char *unit, std::uin
     m_terminal = ::isatty(descriptor) == 1;
     m_forced = mode == Mode::On;
     m_enabled = mode == Mode::On || (mode == Mode::Automatic && m_terminal);
-    if (m_enabled && !m_forced)
+    // Forced on a terminal, the line is there from the start; a log gets its first line after
+    // the interval, so that a short run writes only the last one.
+    if (!m_forced)
         m_next = m_start
                  + std::chrono::duration_cast<Clock::duration>(
                      std::chrono::duration<double>(settleSeconds));
+    else if (!m_terminal)
+        m_next = m_start + logInterval;
 }
 
 void ProgressLine::tick()

@@ -10,9 +10,9 @@
 /// end, so that nothing of it stays behind; it never goes to the table.
 ///
 /// Automatic: drawn only on a terminal, and only once the run has gone on for half a second
-/// and looks like taking more than one. Forced on: drawn from the start, and on a file or pipe
-/// written as a line every ten seconds and a last one at the end, which a log keeps. Off:
-/// nothing.
+/// and looks like taking more than one. Forced on: drawn on a terminal from the start; on a
+/// file or pipe written as a line every ten seconds and a last one at the end, which a log
+/// keeps. Off: nothing.
 class ProgressLine
 {
 public:

@@ -45,6 +45,17 @@ ProgressLine::Mode progressMode(const Arguments &arguments, const Files::Output 
     return arguments.progress;
 }
 
+/// The settings rows are computed with: a run of fewer rows than threads shares each row's
+/// error budget among the threads the rows leave idle. rows is 0 when not known.
+Outcome::Settings rowSettings(const Arguments &arguments, const WorkerPool &pool,
+                              std::uint64_t rows)
+{
+    Outcome::Settings settings = arguments.settings;
+    if (rows > 0 && rows < std::uint64_t(pool.threads()))
+        settings.budgetThreads = int(std::uint64_t(pool.threads()) / rows);
+    return settings;
+}
+
 std::uint64_t progressTotal(const Arguments &arguments, std::uint64_t rows)
 {
     return rows * std::max<std::uint64_t>(1, arguments.settings.pairs);
@@ -133,7 +144,8 @@ int runBatch(const Arguments &arguments, const Files::Input &input, Files::Outpu
                           total ? progressTotal(arguments, part.size()) : 0);
     qint64 badRows = 0;
     {
-        ParallelRows rows(pool, arguments.settings, &out, makeWriter, nullptr, &progress);
+        ParallelRows rows(pool, rowSettings(arguments, pool, total ? part.size() : 0), &out,
+                          makeWriter, nullptr, &progress);
         // A bad row takes its number too, so that a row's photon pairs do not depend on
         // whether the rows before it could be read, nor on where a part begins.
         std::uint64_t row = 0;
@@ -149,13 +161,13 @@ int runBatch(const Arguments &arguments, const Files::Input &input, Files::Outpu
                 ParallelRows::Row &r = rows.add();
                 r.placement = placement;
                 r.number = row;
-                r.keepFields(reader.canonicalTexts(), reader.extraFields());
+                r.keepFields(reader.line(), reader.canonicalTexts(), reader.extraFields());
             } else if (status == PlacementReader::Status::BadRow && arguments.keepGoing) {
                 ParallelRows::Row &r = rows.add();
                 r.bad = true;
                 r.number = row;
                 r.problem = reader.rowProblem();
-                r.keepFields(reader.placementFields(), reader.extraFields());
+                r.keepFields(reader.line(), reader.placementFields(), reader.extraFields());
                 ++badRows;
                 status = PlacementReader::Status::Row;
             }
@@ -193,7 +205,7 @@ bool runSweep(const Arguments &arguments, OutputBuffer *table, Chart *chart, Wor
               ProgressLine &progress, Shard::Rows part)
 {
     ParallelRows rows(
-        pool, arguments.settings, table,
+        pool, rowSettings(arguments, pool, part.size()), table,
         [&arguments](OutputBuffer &buffer) {
             return std::make_unique<TableWriter>(buffer, arguments.format, arguments.resultColumns);
         },

@@ -1,9 +1,14 @@
 #include "calcprocess.h"
 
+#include "calc/parallelrows.h"
 #include "calc/progressline.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <algorithm>
+#include <cmath>
 
 #include <cerrno>
 #include <csignal>
@@ -35,6 +40,25 @@ QByteArray batch()
             text += "-200,0,30,-200,x,30,bad,200,0,30,200,-20,30\n";
     }
     return text;
+}
+
+/// Photon pairs enough that one placement takes this build on two threads about four seconds,
+/// well past the second after which the progress line shows: a sanitizer's build draws far
+/// fewer pairs a second than a release. Found once, from a shorter run.
+QString longRunPairs()
+{
+    static const QString pairs = [] {
+        constexpr double probe = 5e7;
+        QElapsedTimer timer;
+        timer.start();
+        CalcProcess::run(
+            QStringList{"--threads", "2", "--ring", "gauss", "--photons", QString::number(probe)}
+            + placement);
+        const double seconds = std::max(1e-3, timer.nsecsElapsed() / 1e9);
+        return QString::number(std::clamp(std::round(probe * 4 / seconds / 1e7) * 1e7, probe, 1e10),
+                               'g', 12);
+    }();
+    return pairs;
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes)
@@ -132,6 +156,15 @@ private slots:
                    + placement;
         QTest::newRow("one placement in blocks")
             << QStringList{"--ring", "annulus", "--photons", "3.5e6"} + placement;
+        // One placement's error budget shares its draws among the threads, a sweep's rows
+        // spread over them.
+        QTest::newRow("one placement's budget")
+            << QStringList{"--ring",  "gauss", "--tolerance", "1",
+                           "--draws", "3000",  "--target",    "0.7"}
+                   + placement;
+        QTest::newRow("sweep with budgets")
+            << QStringList{"--tolerance", "0.5", "--draws", "500", "--sweep", "bt.x=205:225:2"}
+                   + placement;
     }
 
     /// The table is the same byte for byte on one thread, two and more threads than cores.
@@ -184,6 +217,11 @@ private slots:
             << QStringList{"--ring", "gauss", "--photons", "1.5e6", "--sweep", "br.y=-30:0:3"}
                    + placement
             << 5;
+        QTest::newRow("budgets in 3")
+            << QStringList{"--tolerance", "0.5", "--draws", "300",
+                           "--target",    "0.7", "--sweep", "bt.x=205:225:2"}
+                   + placement
+            << 3;
         QTest::newRow("batch in 4")
             << QStringList{"--csv", "--ring", "gauss", "--photons", "1e4", "--keep-going", input}
             << 4;
@@ -308,13 +346,18 @@ private slots:
     /// On a terminal a long run draws one line that counts the pairs and wipes it at the end.
     void progressOnATerminal()
     {
+        const QString pairs = longRunPairs();
         const QStringList arguments =
-            QStringList{"--ring", "gauss", "--photons", "1e9", "--threads", "2"} + placement;
+            QStringList{"--ring", "gauss", "--photons", pairs, "--threads", "2"} + placement;
         int status = -1;
         const QByteArray terminal = onTerminal(arguments, path("terminal.csv"), status);
         QCOMPARE(status, 0);
         QVERIFY2(terminal.startsWith("\rkfaktor-calc: "), terminal);
-        QVERIFY2(terminal.contains(" of 1.00G pairs ("), terminal);
+        QVERIFY2(terminal.contains(" of "
+                                   + QByteArray::fromStdString(
+                                       ProgressLine::count(std::uint64_t(pairs.toDouble())))
+                                   + " pairs ("),
+                 terminal);
         QVERIFY2(terminal.contains(" pairs/s, "), terminal);
         QVERIFY2(terminal.contains(" left"), terminal);
         // Wiped: the last thing written is blanks back to the start of the line.
@@ -336,9 +379,7 @@ private slots:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("--no-progress")
-            << QStringList{"--no-progress", "--ring", "gauss", "--photons", "1e9"} + placement;
-        QTest::newRow("the last one counts")
-            << QStringList{"--progress", "--no-progress", "--ring", "gauss", "--photons", "1e9"}
+            << QStringList{"--no-progress", "--ring", "gauss", "--photons", longRunPairs()}
                    + placement;
         QTest::newRow("short run") << QStringList{"--sweep", "bt.x=200:230:1"} + placement;
     }
@@ -351,13 +392,27 @@ private slots:
         QCOMPARE(status, 0);
     }
 
+    /// Of --progress and --no-progress the last one counts.
+    void lastProgressOptionCounts()
+    {
+        const QStringList sweep = QStringList{"--sweep", "bt.x=200:230:1"} + placement;
+        const CalcProcess::Run on =
+            CalcProcess::run(QStringList{"--no-progress", "--progress"} + sweep);
+        QVERIFY2(on.err.startsWith("kfaktor-calc: 31 of 31 rows in "), on.err);
+        const CalcProcess::Run off =
+            CalcProcess::run(QStringList{"--progress", "--no-progress"} + sweep);
+        QCOMPARE(off.err, QByteArray());
+        QCOMPARE(off.out, on.out);
+    }
+
     /// A table that scrolls by on the terminal itself gets no line among its rows, unless
     /// asked for.
     void noProgressAmongTheRows()
     {
         int status = -1;
-        const QByteArray terminal = onTerminal(
-            QStringList{"--ring", "gauss", "--photons", "1e9"} + placement, QString(), status);
+        const QByteArray terminal =
+            onTerminal(QStringList{"--ring", "gauss", "--photons", longRunPairs()} + placement,
+                       QString(), status);
         QCOMPARE(status, 0);
         QVERIFY2(terminal.startsWith("at_x,"), terminal);
         QVERIFY2(!terminal.contains("kfaktor-calc"), terminal);
@@ -367,8 +422,8 @@ private slots:
     /// Nothing reaches a standard error that is no terminal, however long the run.
     void noProgressOnAPipe()
     {
-        const CalcProcess::Run run =
-            CalcProcess::run(QStringList{"--ring", "gauss", "--photons", "1e9"} + placement);
+        const CalcProcess::Run run = CalcProcess::run(
+            QStringList{"--ring", "gauss", "--photons", longRunPairs()} + placement);
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.err, QByteArray());
     }
@@ -399,6 +454,43 @@ private slots:
         QVERIFY(lines.size() >= 2);
         QVERIFY2(lines.last().contains("row 102"), qPrintable(lines.last()));
         QVERIFY2(lines[lines.size() - 2].contains(" rows in "), qPrintable(lines[0]));
+    }
+
+    /// A row keeps its fields whether they lie in its line or elsewhere, and after the reader
+    /// has moved on and overwritten both.
+    void rowKeepsItsFields_data()
+    {
+        QTest::addColumn<bool>("oneOutside");
+        QTest::newRow("all in the line") << false;
+        QTest::newRow("one elsewhere") << true;
+    }
+
+    void rowKeepsItsFields()
+    {
+        QFETCH(bool, oneOutside);
+        std::string line = "-100,0,,\"a, b\",100,5";
+        std::string elsewhere = "quo\"ted";
+        const std::string_view l(line);
+        std::array<std::string_view, 12> fields{l.substr(0, 4), l.substr(5, 1)};
+        fields[3] = l.substr(15, 3);
+        fields[4] = l.substr(19, 1);
+        std::vector<std::string_view> extras{l.substr(8, 6)};
+        if (oneOutside)
+            extras.push_back(elsewhere);
+        std::array<std::string, 12> expected;
+        for (std::size_t i = 0; i < 12; ++i)
+            expected[i] = std::string(fields[i]);
+        const std::vector<std::string> expectedExtras(extras.begin(), extras.end());
+        ParallelRows::Row row;
+        row.keepFields(l, fields, extras);
+        line.assign(line.size(), '#');
+        elsewhere.assign(elsewhere.size(), '#');
+        QVERIFY(row.hasFields());
+        for (std::size_t i = 0; i < 12; ++i)
+            QCOMPARE(std::string(row.placementFields()[i]), expected[i]);
+        QCOMPARE(row.extras().size(), expectedExtras.size());
+        for (std::size_t i = 0; i < expectedExtras.size(); ++i)
+            QCOMPARE(std::string(row.extras()[i]), expectedExtras[i]);
     }
 
     void counts_data()

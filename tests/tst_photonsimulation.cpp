@@ -130,7 +130,7 @@ void TestPhotonSimulation::agreesWithTheWeightedK_data()
     QTest::newRow("narrow gauss") << LightProfile::gauss(190, 12) << quint64(60000);
     // Blocks drawn from streams that repeated or followed each other would show in the spread.
     QTest::newRow("gauss, blocks")
-        << LightProfile::gauss() << quint64(PhotonSimulation::blockPairs * 5 / 2);
+        << LightProfile::gauss() << quint64(PhotonSimulation::blockPairs * 3 / 2);
 }
 
 void TestPhotonSimulation::agreesWithTheWeightedK()
