@@ -28,6 +28,7 @@ Outcome Outcome::of(const Placement &placement, const Settings &settings, std::u
         draws.draws = settings.draws;
         draws.seed = settings.seed;
         draws.stream = row;
+        draws.threads = settings.budgetThreads;
         const ErrorBudget budget({at, ar, bt, br}, settings.light, draws);
         if (settings.tolerance)
             outcome.budget = budget.compute(*settings.tolerance, settings.axisTolerance);

@@ -36,6 +36,9 @@ public:
         double confidence = ErrorBudget::defaultConfidence;
         /// The budget's draws, from the seed and the row's own stream.
         int draws = ErrorBudget::defaultDraws;
+        /// The threads one row's budget and target share; the figures do not depend on it. A
+        /// run of many rows computes its rows side by side instead.
+        int budgetThreads = 1;
 
         bool wantsBudget() const { return tolerance || targetK; }
     };

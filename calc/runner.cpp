@@ -353,11 +353,16 @@ int Runner::run(const Arguments &arguments, const StandardStreams &streams)
         if (shard.isFirst())
             writer->begin();
     }
+    // A run of one row shares its error budget's draws among the threads, which would
+    // otherwise compute rows side by side.
+    Arguments run = arguments;
+    if (part.size() == 1)
+        run.settings.budgetThreads = pool.threads();
     bool anyRows = false;
     {
-        ProgressLine progress(progressMode(arguments, output), 2, progressUnit(arguments),
-                              progressTotal(arguments, part.size()));
-        anyRows = runSweep(arguments, out ? &*out : nullptr, chart.get(), pool, progress, part);
+        ProgressLine progress(progressMode(run, output), 2, progressUnit(run),
+                              progressTotal(run, part.size()));
+        anyRows = runSweep(run, out ? &*out : nullptr, chart.get(), pool, progress, part);
     }
     if (writer) {
         writer->setRowsBefore(part.begin > 0 || anyRows);
