@@ -16,8 +16,6 @@
 #include <utility>
 
 namespace {
-// More pairs than this for one placement would take hours; the counts stay exact in a double.
-constexpr double maxPairs = 1e10;
 // The error budget's draws for one placement.
 constexpr double maxDraws = 1e7;
 
@@ -291,7 +289,7 @@ std::optional<Refusal> readPhotons(const Options &o, Arguments &a)
     double pairs = 0;
     if (!NumberText::read(o.parser.value(o.photons), QString(), pairs, error))
         return Refusal{o.withValue(o.photons), error};
-    if (!(pairs >= 1 && pairs <= maxPairs && pairs == std::floor(pairs)))
+    if (!Outcome::pairsAllowed(pairs))
         return Refusal{o.withValue(o.photons), Errors::pairCount()};
     a.settings.pairs = std::uint64_t(pairs);
     return std::nullopt;

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 
@@ -19,6 +20,12 @@ class Outcome
 public:
     /// The seed of a run that names none, so that every run can be repeated.
     static constexpr std::uint64_t defaultSeed = 1;
+    /// Whether a run takes this many photon pairs for each placement: a whole number from 1 to
+    /// 1e10. More would take hours; the counts stay exact in a double.
+    static bool pairsAllowed(double pairs)
+    {
+        return pairs >= 1 && pairs <= 1e10 && pairs == std::floor(pairs);
+    }
     /// How every placement of a run is computed: under which light, and how many photon pairs
     /// are drawn for each (none when 0) from which seed.
     struct Settings

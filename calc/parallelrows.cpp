@@ -82,6 +82,8 @@ ParallelRows::ParallelRows(WorkerPool &pool, const Outcome::Settings &settings, 
               [this] {
                   if (m_progress)
                       m_progress->tick();
+                  if (m_wait)
+                      m_wait();
               },
               [this](std::size_t slot, Row *rows, std::size_t count) { seal(slot, rows, count); },
               [this](std::size_t slot) { deliverChunk(slot); }})
@@ -111,6 +113,8 @@ ParallelRows::Row &ParallelRows::add()
 
 void ParallelRows::compute(Row &row, std::size_t part) const
 {
+    if (m_stopped.load(std::memory_order_relaxed))
+        return;
     if (row.bad) {
         if (m_progress && part == 0)
             m_progress->add(m_settings.pairs > 0 ? m_settings.pairs : 1);

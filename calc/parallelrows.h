@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -80,6 +81,14 @@ public:
     /// Whether any row has been delivered.
     bool anyDelivered() const { return m_anyDelivered; }
 
+    /// wait is called on the calling thread at least every OrderedRows::tickInterval while it
+    /// waits for rows, as the progress line is drawn: a caller listens there for a reason to
+    /// give up, such as the Python module for Ctrl-C.
+    void setWait(std::function<void()> wait) { m_wait = std::move(wait); }
+    /// Gives up on the run: what is not computed yet is skipped, and its rows are delivered
+    /// with whatever outcome they held. Any thread may call it.
+    void stop() { m_stopped.store(true, std::memory_order_relaxed); }
+
 private:
     /// A writer and its buffer for each chunk the window holds.
     struct Slot
@@ -101,5 +110,7 @@ private:
     ProgressLine *m_progress;
     std::vector<Slot> m_slots;
     bool m_anyDelivered = false;
+    std::function<void()> m_wait;
+    std::atomic<bool> m_stopped{false};
     OrderedRows<Row> m_rows;
 };

@@ -6,6 +6,8 @@
 #include <QString>
 
 #include <array>
+#include <cmath>
+#include <limits>
 
 /// One detector as the user gives it: its centre and the side of its square active area.
 struct Detector
@@ -30,6 +32,16 @@ public:
     static int indexOfCode(QStringView code);
     /// The detector's name as the desktop program shows it, in the current language.
     static QString name(int index);
+
+    /// Whether a value fits a placement field (detector × 3 + x, y, side): every field must be
+    /// finite, a side greater than 0.
+    static bool fieldAllowed(int field, double value)
+    {
+        return field % 3 == 2 ? value > 0 && value <= std::numeric_limits<double>::max()
+                              : std::isfinite(value);
+    }
+    /// What is wrong with a value that fieldAllowed() refuses; empty for one it takes.
+    static QString fieldProblem(int field, double value);
 
     /// The active area with x and y its top-left corner, as the computation takes it.
     QRectF area(int index) const;

@@ -264,8 +264,8 @@ PlacementReader::Status PlacementReader::next(Placement &placement)
         const NumberText::Parse parsed = NumberText::parse(text, value);
         if (parsed != NumberText::Parse::Ok)
             return badRow(column, NumberText::problem(parsed, QString(), text));
-        if (isSide && !(value > 0))
-            return badRow(column, Errors::sideNotPositive());
+        if (!Placement::fieldAllowed(field, value))
+            return badRow(column, Placement::fieldProblem(field, value));
         if (NumberText::isCanonical(text))
             texts[std::size_t(field)] = text;
     }

@@ -5,11 +5,13 @@
 # as well as the Qt plugins it loads at run time, come from packages that the .deb depends on.
 # With TOOL, the command-line tool and its manual page belong to the package too: the tool must
 # compute and draw on the unpacked package, and the manual page be compressed and well-formed.
+# With MODULE_PACKAGE, the Python module's package is checked the same way: its files, its
+# fields, the packages its libraries come from, and Debian's python3 importing and running it.
 #
-# Usage: check_deb.sh PACKAGE.deb APP_ID BINARY [TOOL]
+# Usage: check_deb.sh PACKAGE.deb APP_ID BINARY [TOOL [MODULE_PACKAGE.deb]]
 set -euo pipefail
 
-deb=$1 app_id=$2 binary=$3 tool=${4:-}
+deb=$1 app_id=$2 binary=$3 tool=${4:-} module_deb=${5:-}
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -156,6 +158,64 @@ if [ -n "$tool" ]; then
             fail "the manual page does not format cleanly: $warnings"
         fi
         gzip -dc "$page" | grep -q "^$tool \\\\- " || fail "the manual page's NAME is not $tool"
+    fi
+fi
+
+if [ -n "$module_deb" ]; then
+    echo "== $module_deb"
+    dpkg-deb --field "$module_deb"
+    module_root=$scratch/module
+    dpkg -x "$module_deb" "$module_root"
+    site=usr/lib/python3/dist-packages
+    # The file name Debian's python3 looks for: kfaktor and the interpreter's own tag.
+    suffix=$(/usr/bin/python3 -c 'import sysconfig; print(sysconfig.get_config_var("EXT_SUFFIX"))')
+    module_files=("$site/kfaktor$suffix" "$site/kfaktor.pyi" "usr/share/doc/python3-kfaktor/copyright")
+    for file in "${module_files[@]}"; do
+        if [ -f "$module_root/$file" ]; then echo "ok: /$file"; else fail "/$file is missing"; fi
+    done
+    while IFS= read -r file; do
+        [[ " ${module_files[*]} " == *" ${file#./} "* ]] || fail "unexpected file /${file#./}"
+    done < <(cd "$module_root" && find . -type f -o -type l)
+    module=$module_root/$site/kfaktor$suffix
+    if [ -f "$module" ] && readelf -S "$module" | grep -q '\.debug_info'; then
+        fail "the module still carries debug information"
+    fi
+
+    module_field() { dpkg-deb --field "$module_deb" "$1"; }
+    [ "$(module_field Package)" = "python3-kfaktor" ] || fail "Package is '$(module_field Package)'"
+    [ "$(module_field Section)" = "python" ] || fail "Section is '$(module_field Section)'"
+    [ "$(module_field Version)" = "$(field Version)" ] || fail "the two packages' versions differ"
+    [ "$(module_field Description | wc -l)" -gt 2 ] || fail "the module's Description has no long text"
+    depends=$(module_field Depends | tr ',|' '\n' | sed 's/(.*)//; s/:.*//; s/[[:space:]]//g' | grep . | sort -u)
+    for package in python3 python3-numpy; do
+        grep -qx "$package" <<<"$depends" || fail "Depends does not name $package"
+    done
+    if [ -f "$module" ]; then
+        resolved=$(ldd "$module")
+        while IFS= read -r library; do
+            path=$(awk -v lib="$library" '$1 == lib && $2 == "=>" { print $3 }' <<<"$resolved")
+            if [ -z "$path" ] || [ "$path" = "not" ]; then
+                fail "module: $library is not found"
+            else
+                declared "module: $library" "$path"
+            fi
+        done < <(readelf -d "$module" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+    fi
+
+    # Debian's python3 imports the unpacked module, as a script without a desktop would, and
+    # computes a placement and its messages with it.
+    if env -i PATH=/usr/bin:/bin HOME="$scratch" PYTHONPATH="$module_root/$site" /usr/bin/python3 -c '
+import kfaktor
+one = kfaktor.compute_one((-200, 0), (-200, 20), (200, 0), (200, -20), light="gauss", messages="en")
+assert one.verdict == "ok" and one.message == "", one
+many = kfaktor.compute([[-100, 0, 30, -100, 20, 30, 100, 0, 30, 100, -20, 30]] * 3, messages="de")
+assert many["verdict"].tolist() == ["ok"] * 3, many
+assert kfaktor.__file__.startswith("'"$module_root"'"), kfaktor.__file__
+' >"$scratch/module.log" 2>&1; then
+        echo "ok: python3 imports kfaktor and computes"
+    else
+        fail "python3 cannot use the unpacked module"
+        cat "$scratch/module.log"
     fi
 fi
 

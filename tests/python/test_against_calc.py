@@ -1,0 +1,63 @@
+"""The module's numbers are kfaktor-calc's for the same rows, to the last bit."""
+
+import numpy as np
+import pytest
+
+import kfaktor
+from conftest import assert_same_bits, numbers, placements, run_calc
+
+NUMBERS = ["uat", "uar", "uatar", "ubt", "ubr", "ubtbr", "p00", "p01", "p10", "p11", "k", "light"]
+PHOTONS = ["n00", "n01", "n10", "n11", "k_sim", "k_sim_se"]
+
+
+@pytest.mark.parametrize("light,radius,count", [
+    ("uniform", 100, 3000),
+    ("annulus:185:215", 200, 1500),
+    ("gauss:200:30", 200, 1500),
+    ("gauss:150.5:12.25", 150, 600),
+])
+def test_compute_is_calc(light, radius, count):
+    rows = placements(count, radius, seed=count)
+    ours = kfaktor.compute(rows, light=light, messages="en")
+    theirs = run_calc(rows, "--ring", light, "--columns", ",".join(NUMBERS + ["verdict", "message"]))
+    assert list(ours) == NUMBERS + ["verdict", "message"]
+    for name in NUMBERS:
+        assert_same_bits(ours[name], numbers(theirs[name]), name)
+    assert ours["verdict"].tolist() == theirs["verdict"]
+    assert ours["message"].tolist() == theirs["message"]
+    # The rows reach every kind of outcome, so that each is compared.
+    assert theirs["verdict"].count("ok") > count // 4
+    assert len(set(theirs["verdict"])) >= 6
+
+
+def test_german_messages_are_calcs():
+    rows = placements(800, 100, seed=7)
+    ours = kfaktor.compute(rows, messages="de")
+    theirs = run_calc(rows, "--lang", "de", "--columns", "verdict,message")
+    assert ours["message"].tolist() == theirs["message"]
+    assert "außerhalb" in " ".join(theirs["message"])
+
+
+@pytest.mark.parametrize("light,seed", [("uniform", 1), ("gauss:200:30", 12345678901234567890)])
+def test_photons_are_calcs(light, seed):
+    rows = placements(300, 200 if light != "uniform" else 100, seed=3)
+    ours = kfaktor.photons(rows, 2000, seed=seed, light=light)
+    theirs = run_calc(rows, "--ring", light, "--photons", "2000", "--seed", str(seed),
+                      "--columns", ",".join(PHOTONS + ["verdict"]))
+    assert list(ours) == PHOTONS + ["verdict"]
+    for name in PHOTONS:
+        assert_same_bits(ours[name], numbers(theirs[name]), name)
+    assert ours["verdict"].tolist() == theirs["verdict"]
+    assert np.nansum(ours["n00"]) > 0
+
+
+
+def test_photons_in_several_blocks_are_calcs():
+    # More pairs than one block holds: each placement's pairs come from several streams.
+    rows = placements(3, 200, seed=4)
+    ours = kfaktor.photons(rows, 2_500_000, seed=5, light="annulus")
+    theirs = run_calc(rows, "--ring", "annulus", "--photons", "2.5e6", "--seed", "5",
+                      "--columns", ",".join(PHOTONS + ["verdict"]))
+    for name in PHOTONS:
+        assert_same_bits(ours[name], numbers(theirs[name]), name)
+    assert np.nansum(ours["n00"] + ours["n11"]) > 0
