@@ -222,9 +222,9 @@ struct Options
     Options()
     {
         parser.setApplicationDescription(QString::fromUtf8(description));
-        parser.addOptions({csv, sweep, plot, ylim, zlim, plotColumn, ring, photons, tolerance,
-                           draws, target, seed, json, output, columns, keepGoing, lang, threads,
-                           progress, noProgress, shard});
+        parser.addOptions({csv,     sweep,     plot,  ylim,    zlim,     plotColumn, ring,
+                           photons, tolerance, draws, target,  seed,     json,       output,
+                           columns, keepGoing, lang,  threads, progress, noProgress, shard});
         parser.addPositionalArgument(QStringLiteral("detectors"),
                                      QStringLiteral("at=x,y[,side] ar=… bt=… br=…, or with --csv "
                                                     "the input FILE."),
@@ -650,10 +650,9 @@ std::optional<Refusal> readPlotNeeds(const Options &o, Arguments &a)
 /// Reads the options in turn; the first refusal ends the reading.
 std::optional<Refusal> readAll(const Options &o, Arguments &a)
 {
-    for (const Reader read :
-         {readLanguage, readRing, readPhotons, readTolerance, readTarget, readDraws, readSeed,
-          readColumns, readOutput, readPlot, readLimits, readPlotColumn, readKeepGoing,
-          readThreads, readProgress}) {
+    for (const Reader read : {readLanguage, readRing, readPhotons, readTolerance, readTarget,
+                              readDraws, readSeed, readColumns, readOutput, readPlot, readLimits,
+                              readPlotColumn, readKeepGoing, readThreads, readProgress}) {
         if (std::optional<Refusal> refusal = read(o, a))
             return refusal;
     }

@@ -365,11 +365,12 @@ int Runner::run(const Arguments &arguments, const StandardStreams &streams)
         if (shard.isFirst())
             writer->begin();
     }
+    const Arguments &run = arguments;
     bool anyRows = false;
     {
-        ProgressLine progress(progressMode(arguments, output), 2, progressUnit(arguments),
-                              progressTotal(arguments, part.size()));
-        anyRows = runSweep(arguments, out ? &*out : nullptr, chart.get(), pool, progress, part);
+        ProgressLine progress(progressMode(run, output), 2, progressUnit(run),
+                              progressTotal(run, part.size()));
+        anyRows = runSweep(run, out ? &*out : nullptr, chart.get(), pool, progress, part);
     }
     if (writer) {
         writer->setRowsBefore(part.begin > 0 || anyRows);

@@ -309,6 +309,27 @@ private slots:
         }
     }
 
+    void threadsGiveTheSameTable_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        const QStringList budget = {"--tolerance", "0.5:1", "--target", "0.7", "--draws", "500"};
+        QTest::newRow("one placement, its draws shared")
+            << (budget + onRing + QStringList{"--ring", "gauss"});
+        QTest::newRow("sweep, rows side by side")
+            << (budget + pairs + QStringList{"--sweep", "bt.y=-3:3:0.5"});
+    }
+
+    /// The table is the same byte for byte on one thread and on several.
+    void threadsGiveTheSameTable()
+    {
+        QFETCH(QStringList, arguments);
+        const CalcProcess::Run one = CalcProcess::run(arguments + QStringList{"--threads", "1"});
+        QCOMPARE(one.exitCode, 0);
+        QVERIFY(one.out.contains("0."));
+        for (const char *threads : {"2", "3"})
+            QCOMPARE(CalcProcess::run(arguments + QStringList{"--threads", threads}).out, one.out);
+    }
+
     void columnsChooseAmongThem()
     {
         const CalcProcess::Run run =
