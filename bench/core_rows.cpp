@@ -67,7 +67,9 @@ int main(int argc, char **argv)
 
     // The columns compute() gives: every number shown without photon pairs, and the verdict.
     std::vector<int> numbers;
-    for (int c : Columns::defaultResultColumns(true, false)) {
+    Columns::Asked ring;
+    ring.ring = true;
+    for (int c : Columns::defaultResultColumns(ring)) {
         if (Columns::resultColumns()[std::size_t(c)].kind == Columns::ResultColumn::Kind::Number)
             numbers.push_back(c);
     }
