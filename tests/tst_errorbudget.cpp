@@ -121,8 +121,10 @@ long double gaussSegment(const LightProfile &p, long double offset, long double 
     long double sum = 0;
     for (size_t i = 0; i + 1 < cuts.size(); ++i) {
         const long double a = std::max(cuts[i], from), b = std::min(cuts[i + 1], to);
+        // Over the offset from the stretch's start, so that no node rounds onto an end, which
+        // tanh-sinh asserts in a debug build.
         if (a < b)
-            sum += rule.integrate(f, a, b, 1e-20L);
+            sum += rule.integrate([&](long double u) { return f(a + u); }, 0.0L, b - a, 1e-20L);
     }
     return sum;
 }
