@@ -239,37 +239,6 @@ QString Errors::zLimitsWithoutGrid()
     return QStringLiteral("fixes the colour scale of a grid; a sweep's K axis takes --ylim");
 }
 
-QString Errors::unknownProfile(const QString &name)
-{
-    return QStringLiteral("unknown profile %1; the profiles are uniform, annulus[:INNER:OUTER] "
-                          "and gauss[:RADIUS:FWHM]")
-        .arg(quoted(name));
-}
-
-QString Errors::profileFormat(const QString &name)
-{
-    if (name == QLatin1String("uniform"))
-        return QStringLiteral("uniform takes no numbers");
-    if (name == QLatin1String("annulus"))
-        return QStringLiteral("expected annulus or annulus:INNER:OUTER");
-    return QStringLiteral("expected gauss or gauss:RADIUS:FWHM");
-}
-
-QString Errors::profileNegative(const QString &what)
-{
-    return QStringLiteral("%1 must not be negative").arg(what);
-}
-
-QString Errors::profileOrder()
-{
-    return QStringLiteral("INNER must be less than OUTER");
-}
-
-QString Errors::profileWidth()
-{
-    return QStringLiteral("FWHM must be greater than 0");
-}
-
 QString Errors::pairCount()
 {
     return QStringLiteral("the number of photon pairs must be a whole number from 1 to 1e10");

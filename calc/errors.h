@@ -68,11 +68,6 @@ public:
     static QString zLimitsWithoutGrid();
 
     // Light and photon pairs.
-    static QString unknownProfile(const QString &name);
-    static QString profileFormat(const QString &name);
-    static QString profileNegative(const QString &what);
-    static QString profileOrder();
-    static QString profileWidth();
     static QString pairCount();
     static QString seedFormat();
     static QString seedWithoutDraws();
