@@ -3,13 +3,14 @@
 #include "core/kfactorcalculation.h"
 
 #include <boost/math/quadrature/gauss.hpp>
-#include <boost/math/quadrature/gauss_kronrod.hpp>
 
 #include <QtGlobal>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 // With p1 = u + δ/2 and p2 = −u + δ/2 (Jacobian 1) the weight is
 //
@@ -24,10 +25,11 @@
 // trapezoid |[a0, a1] ∩ [t − b1, t − b0]|: a plateau of height min(wa, wb) and two linear ramps.
 // Each part is a normal mass or a ramp moment, all positive, so nothing cancels between them.
 //
-// Under a ring the u-integral is done by adaptive Gauss–Kronrod, over uy outside and ux inside,
-// each cut where the integrand has a kink or changes form: where a mass's limits switch from one
-// box to the other, where they cross 0, and, for the annulus, where the chord of constant uy
-// meets its edges.
+// Under a ring the u-integral is a product of composite Gauss–Legendre rules, over uy outside and
+// ux inside, cut where the integrand has a kink or changes form: where a mass's limits switch from
+// one box to the other, around where they cross 0, and, for the annulus, where the line of
+// constant uy meets its edges. The Gaussian ring's light is smooth: the inner rule's nodes and
+// their Px are the same on every line.
 
 namespace {
 
@@ -37,28 +39,17 @@ constexpr double inverseSqrt2Pi = 0.39894228040143267794;
 constexpr double deltaReach = 9;
 // The Gaussian ring's light beyond this many of its σ underflows.
 constexpr double gaussReach = 38.8;
-// Relative tolerances of the inner and outer quadrature: each panel to this, the sum to 1e-6.
-constexpr double innerTolerance = 1e-9;
-constexpr double outerTolerance = 1e-8;
-constexpr unsigned maxDepth = 12;
+// A rule spans at most this many of the Gaussian ring's σ.
+constexpr double longestGaussStretch = 1.5;
 
-using ShortRule = boost::math::quadrature::gauss<double, 10>;
-using Adaptive = boost::math::quadrature::gauss_kronrod<double, 15>;
-
-/// Sorts the first n points in place; a handful at most.
-template <std::size_t size> void sortPoints(std::array<double, size> &points, int n)
-{
-    for (int i = 1; i < n; ++i)
-        for (int j = i; j > 0 && points[j] < points[j - 1]; --j)
-            std::swap(points[j], points[j - 1]);
-}
+using Rule = boost::math::quadrature::gauss<double, 10>;
 
 double density(double z)
 {
     return inverseSqrt2Pi * std::exp(-0.5 * z * z);
 }
 
-/// True when a rule of ShortRule resolves φ over [z0, z1] to rounding: the exponent's slope
+/// True when a rule of Rule resolves φ over [z0, z1] to rounding: the exponent's slope
 /// and bend across it stay below 1.
 bool shortStretch(double z0, double z1)
 {
@@ -73,7 +64,7 @@ double mass(double z0, double z1)
     if (!(z1 > z0))
         return 0;
     if (shortStretch(z0, z1))
-        return ShortRule::integrate(density, z0, z1);
+        return Rule::integrate(density, z0, z1);
     if (z0 >= 0)
         return 0.5 * (std::erfc(z0 * inverseSqrt2) - std::erfc(z1 * inverseSqrt2));
     if (z1 <= 0)
@@ -87,7 +78,7 @@ double ramp(double z0, double z1)
     if (!(z1 > z0))
         return 0;
     if (shortStretch(z0, z1))
-        return ShortRule::integrate([z0](double z) { return (z - z0) * density(z); }, z0, z1);
+        return Rule::integrate([z0](double z) { return (z - z0) * density(z); }, z0, z1);
     return std::max(0.0, density(z0) - density(z1) - z0 * mass(z0, z1));
 }
 
@@ -112,19 +103,34 @@ struct Axis
         to = std::min(0.5 * (g1 - h0), std::min(g1, -h0) + reach);
     }
 
-    /// The points where probability() has a kink or turns from flat to falling, sorted, with from
-    /// and to at the ends.
-    int cuts(double from, double to, std::array<double, 8> &points) const
+    /// Where a rule's stretch of u ends: the ends of the range, the kinks where a mass's limit
+    /// changes from one box to the other, and around each point where a limit crosses 0 a step
+    /// of the normal's width graded out to the reach. Between them probability() is smooth on
+    /// the scale of its stretch, or flat.
+    std::vector<double> cuts(double from, double to, double sigma) const
     {
-        const double candidates[] = {0.5 * (g0 - h0), 0.5 * (g1 - h1), g0, g1, -h0, -h1};
-        int n = 0;
-        points[n++] = from;
-        for (const double c : candidates)
-            if (c > from && c < to)
-                points[n++] = c;
-        points[n++] = to;
-        sortPoints(points, n);
-        return n;
+        std::vector<double> points{from, to, 0.5 * (g0 - h0), 0.5 * (g1 - h1)};
+        // u − c = z σ / 2 at the normal's z.
+        for (const double c : {g0, g1, -h0, -h1})
+            for (const double z : {0.0, 2.0, 5.0})
+                for (const double side : {-1.0, 1.0})
+                    points.push_back(c + side * z * 0.5 * sigma);
+        return clip(points, from, to);
+    }
+
+    /// The points inside [from, to], sorted, with from and to, none closer than a rounding step.
+    static std::vector<double> clip(std::vector<double> points, double from, double to)
+    {
+        std::vector<double> kept{from, to};
+        const double step = 1e-12 * (to - from);
+        for (const double p : points)
+            if (p > from + step && p < to - step)
+                kept.push_back(p);
+        std::sort(kept.begin(), kept.end());
+        kept.erase(std::unique(kept.begin(), kept.end(),
+                               [step](double a, double b) { return b - a <= step; }),
+                   kept.end());
+        return kept;
     }
 };
 
@@ -138,10 +144,47 @@ Axis yAxis(const QRectF &g, const QRectF &h)
     return {g.y(), g.y() + g.height(), h.y(), h.y() + h.height()};
 }
 
-/// W under a ring whose light lies between the radii from and to, I its intensity there.
+/// Nodes and weights of a composite rule over stretches between cuts, none longer than
+/// longest.
+struct Nodes
+{
+    std::vector<double> at, weight;
+
+    Nodes(const std::vector<double> &cuts, double longest)
+    {
+        for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
+            const double a = cuts[i], b = cuts[i + 1];
+            const int parts = std::max(1, int(std::ceil((b - a) / longest)));
+            for (int k = 0; k < parts; ++k)
+                add(a + (b - a) * k / parts, a + (b - a) * (k + 1) / parts);
+        }
+    }
+
+    void add(double a, double b)
+    {
+        const double half = 0.5 * (b - a), middle = a + half;
+        const auto &x = Rule::abscissa();
+        const auto &w = Rule::weights();
+        // Boost lists the non-negative half: the middle (for an odd rule) first.
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            if (x[i] == 0) {
+                at.push_back(middle);
+                weight.push_back(half * w[i]);
+                continue;
+            }
+            at.push_back(middle - half * x[i]);
+            weight.push_back(half * w[i]);
+            at.push_back(middle + half * x[i]);
+            weight.push_back(half * w[i]);
+        }
+    }
+};
+
+/// W under a ring whose light lies between the radii from and to, with intensity(r) there.
+/// longest: the longest stretch one rule spans where the intensity varies.
 template <class Intensity>
 double ringWeight(const Axis &x, const Axis &y, double sigma, double from, double to,
-                  const Intensity &intensity)
+                  double longest, const Intensity &intensity)
 {
     const double reach = 0.5 * deltaReach * sigma;
     const double inverseSigma = 1 / sigma;
@@ -150,25 +193,38 @@ double ringWeight(const Axis &x, const Axis &y, double sigma, double from, doubl
     y.range(reach, yFrom, yTo);
     if (!(xFrom < xTo) || !(yFrom < yTo))
         return 0;
-    std::array<double, 8> xCuts;
-    const int xCount = x.cuts(xFrom, xTo, xCuts);
 
-    // ∫ I Px dux along the line of constant uy, over the chord's pieces inside the ring.
-    const auto inner = [&](double uy) {
+    // Px at the nodes of the whole range, for the lines of constant uy whose chord inside the
+    // ring covers it.
+    const std::vector<double> xCuts = x.cuts(xFrom, xTo, sigma);
+    const Nodes xNodes(xCuts, longest);
+    std::vector<double> px(xNodes.at.size());
+    for (std::size_t i = 0; i < px.size(); ++i)
+        px[i] = xNodes.weight[i] * x.probability(xNodes.at[i], inverseSigma);
+
+    // ∫ I Px dux along the line of constant uy, over its chord's pieces inside the ring.
+    const auto line = [&](double uy) {
         const double uy2 = uy * uy;
         if (uy2 >= to * to)
             return 0.0;
         const double outerEnd = std::sqrt(to * to - uy2);
         const double innerEnd = uy2 < from * from ? std::sqrt(from * from - uy2) : 0.0;
-        const auto f = [&](double ux) {
-            return intensity(std::sqrt(ux * ux + uy2)) * x.probability(ux, inverseSigma);
-        };
         double sum = 0;
+        if (innerEnd == 0 && outerEnd >= std::max(-xFrom, xTo)) {
+            for (std::size_t i = 0; i < px.size(); ++i)
+                sum += px[i] * intensity(std::sqrt(xNodes.at[i] * xNodes.at[i] + uy2));
+            return sum;
+        }
         const auto chord = [&](double a, double b) {
-            for (int i = 0; i + 1 < xCount; ++i) {
-                const double lo = std::max(a, xCuts[i]), hi = std::min(b, xCuts[i + 1]);
-                if (lo < hi)
-                    sum += Adaptive::integrate(f, lo, hi, maxDepth, innerTolerance);
+            a = std::max(a, xFrom);
+            b = std::min(b, xTo);
+            if (!(a < b))
+                return;
+            const Nodes nodes(Axis::clip(xCuts, a, b), longest);
+            for (std::size_t i = 0; i < nodes.at.size(); ++i) {
+                const double ux = nodes.at[i];
+                sum += nodes.weight[i] * x.probability(ux, inverseSigma)
+                       * intensity(std::sqrt(ux * ux + uy2));
             }
         };
         if (innerEnd > 0) {
@@ -179,26 +235,26 @@ double ringWeight(const Axis &x, const Axis &y, double sigma, double from, doubl
         }
         return sum;
     };
-    const auto outer = [&](double uy) {
-        const double p = y.probability(uy, inverseSigma);
-        return p > 0 ? p * inner(uy) : 0.0;
-    };
 
-    // Cut uy where Py has a kink and where the chord's form changes.
-    std::array<double, 8> yCuts;
-    const int yCount = y.cuts(yFrom, yTo, yCuts);
-    std::array<double, 12> cuts;
-    int n = 0;
-    for (int i = 0; i < yCount; ++i)
-        cuts[n++] = yCuts[i];
-    for (const double c : {-to, -from, from, to})
-        if (c > yFrom && c < yTo)
-            cuts[n++] = c;
-    sortPoints(cuts, n);
+    // Across the radii where the chord's form changes the line's integral has a square-root
+    // point; stretches graded towards it keep the rule's error there small.
+    std::vector<double> yCuts = y.cuts(yFrom, yTo, sigma);
+    for (const double edge : {-to, -from, from, to}) {
+        if (edge == 0)
+            continue;
+        for (double d = 8; d > 1e-6; d /= 4) {
+            yCuts.push_back(edge - d);
+            yCuts.push_back(edge + d);
+        }
+        yCuts.push_back(edge);
+    }
+    const Nodes yNodes(Axis::clip(yCuts, yFrom, yTo), longest);
     double sum = 0;
-    for (int i = 0; i + 1 < n; ++i)
-        if (cuts[i] < cuts[i + 1])
-            sum += Adaptive::integrate(outer, cuts[i], cuts[i + 1], maxDepth, outerTolerance);
+    for (std::size_t j = 0; j < yNodes.at.size(); ++j) {
+        const double py = y.probability(yNodes.at[j], inverseSigma);
+        if (py > 0)
+            sum += yNodes.weight[j] * py * line(yNodes.at[j]);
+    }
     return sum;
 }
 
@@ -235,12 +291,12 @@ double PairWeight::weight(const QRectF &g, const QRectF &h) const
     const Axis x = xAxis(g, h), y = yAxis(g, h);
     if (const auto *annulus = std::get_if<LightProfile::Annulus>(&m_light.form()))
         return ringWeight(x, y, m_sigma, annulus->inner, annulus->outer,
-                          [](double) { return 1.0; });
+                          std::numeric_limits<double>::infinity(), [](double) { return 1.0; });
     if (const auto *gauss = std::get_if<LightProfile::Gauss>(&m_light.form()))
-        return ringWeight(x, y, m_sigma,
-                          std::max(0.0, gauss->radius() - gaussReach * gauss->sigma()),
-                          gauss->radius() + gaussReach * gauss->sigma(),
-                          [gauss](double r) { return gauss->intensity(r); });
+        return ringWeight(
+            x, y, m_sigma, std::max(0.0, gauss->radius() - gaussReach * gauss->sigma()),
+            gauss->radius() + gaussReach * gauss->sigma(), longestGaussStretch * gauss->sigma(),
+            [gauss](double r) { return gauss->intensity(r); });
     return axisWeight(x.g0, x.g1, x.h0, x.h1, m_sigma)
            * axisWeight(y.g0, y.g1, y.h0, y.h1, m_sigma);
 }

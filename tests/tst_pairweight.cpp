@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 Q_DECLARE_METATYPE(LightProfile)
 
@@ -141,6 +143,8 @@ private slots:
     void vanishingSpread_data();
     void vanishingSpread();
     void emptyRectangle();
+    void kWithoutSpread_data();
+    void kWithoutSpread();
 };
 
 void TestPairWeight::axisWeight_data()
@@ -283,6 +287,55 @@ void TestPairWeight::emptyRectangle()
     const LightProfile gauss = LightProfile::gauss(200, 30);
     QCOMPARE(PairWeight(gauss, 3).weight(QRectF(-200, 0, 0, 30), square(200, 0, 30)), 0.0);
     QCOMPARE(PairWeight(LightProfile(), 3).weight(square(-200, 0, 30), QRectF(200, 0, 30, 0)), 0.0);
+}
+
+void TestPairWeight::kWithoutSpread_data()
+{
+    QTest::addColumn<LightProfile>("light");
+    QTest::addColumn<QRectF>("at");
+    QTest::addColumn<QRectF>("ar");
+    QTest::addColumn<QRectF>("bt");
+    QTest::addColumn<QRectF>("br");
+
+    const LightProfile uniform, gauss = LightProfile::gauss(200, 30);
+    const LightProfile annulus = LightProfile::annulus(185, 215);
+    const QRectF at = square(-190, 0, 30), ar = square(-212, 0, 30);
+    const QRectF bt = square(190, 0, 30), br = square(212, 0, 30);
+    QTest::newRow("uniform") << uniform << at << ar << bt << br;
+    QTest::newRow("gauss") << gauss << at << ar << bt << br;
+    QTest::newRow("annulus") << annulus << at << ar << bt << br;
+    QTest::newRow("gauss, crossing") << gauss << square(-186, 28, 30) << square(-188, 43, 30)
+                                     << square(181.5, -41.75, 35) << square(185, -35, 40);
+}
+
+// A spread of 0 is the computation without it to the last bit, and a vanishing one comes close.
+void TestPairWeight::kWithoutSpread()
+{
+    QFETCH(LightProfile, light);
+    QFETCH(QRectF, at);
+    QFETCH(QRectF, ar);
+    QFETCH(QRectF, bt);
+    QFETCH(QRectF, br);
+    const auto without = KFactorCalculation::compute(at, ar, bt, br, light);
+    QCOMPARE(without.verdict, KFactorCalculation::Verdict::Ok);
+    const auto zero = KFactorCalculation::compute(at, ar, bt, br, light, 0.0);
+    const auto fields = [](const KFactorCalculation::Result &r) {
+        return std::vector<double>{r.uat, r.uar, r.uatar, r.ubt, r.ubr, r.ubtbr,
+                                   r.ta,  r.tb,  r.sA,    r.cA,  r.sB,  r.cB,
+                                   r.p00, r.p01, r.p10,   r.p11, r.k,   r.area};
+    };
+    QCOMPARE(zero.verdict, without.verdict);
+    QVERIFY(std::memcmp(fields(zero).data(), fields(without).data(), 18 * sizeof(double)) == 0);
+
+    const auto tiny = KFactorCalculation::compute(at, ar, bt, br, light, 1e-4);
+    QCOMPARE(tiny.verdict, KFactorCalculation::Verdict::Ok);
+    QVERIFY2(std::abs(tiny.k - without.k) <= 1e-4,
+             qPrintable(QStringLiteral("%1 against %2").arg(tiny.k).arg(without.k)));
+    QVERIFY(std::abs(tiny.ta - without.ta) <= 1e-4 * without.ta);
+    // A spread that counts moves K.
+    const auto wide = KFactorCalculation::compute(at, ar, bt, br, light, 10);
+    QCOMPARE(wide.verdict, KFactorCalculation::Verdict::Ok);
+    QVERIFY(std::abs(wide.k - without.k) > 1e-3);
 }
 
 QTEST_GUILESS_MAIN(TestPairWeight)
