@@ -164,6 +164,13 @@ struct Options
                        "add the coincidences by bits, n00, n01, n10, n11, with the K they give, "
                        "k_sim, and its standard error, k_sim_se."),
         QStringLiteral("N")};
+    const QCommandLineOption pairSpread{
+        QStringLiteral("pair-spread"),
+        QStringLiteral("Let each pair's two photons scatter about their ideal opposite points: "
+                       "both move by half of a normal offset of SIGMA scene units in x and in y "
+                       "(at least 0, default 0, partners exactly opposite). Every placement, "
+                       "its K and its photon pairs take it; not with --tolerance or --target."),
+        QStringLiteral("SIGMA")};
     const QCommandLineOption seed{
         QStringLiteral("seed"),
         QStringLiteral("Seed of the photon pairs' and the error budget's draws, a whole number "
@@ -222,9 +229,10 @@ struct Options
     Options()
     {
         parser.setApplicationDescription(QString::fromUtf8(description));
-        parser.addOptions({csv,     sweep,     plot,  ylim,    zlim,     plotColumn, ring,
-                           photons, tolerance, draws, target,  seed,     json,       output,
-                           columns, keepGoing, lang,  threads, progress, noProgress, shard});
+        parser.addOptions({csv,     sweep,      plot,       ylim,      zlim,      plotColumn,
+                           ring,    pairSpread, photons,    tolerance, draws,     target,
+                           seed,    json,       output,     columns,   keepGoing, lang,
+                           threads, progress,   noProgress, shard});
         parser.addPositionalArgument(QStringLiteral("detectors"),
                                      QStringLiteral("at=x,y[,side] ar=… bt=… br=…, or with --csv "
                                                     "the input FILE."),
@@ -312,6 +320,25 @@ std::optional<Refusal> readSeed(const Options &o, Arguments &a)
     a.settings.seed = text.toULongLong(&ok);
     if (!digits || !ok)
         return Refusal{o.withValue(o.seed), Errors::seedFormat()};
+    return std::nullopt;
+}
+
+/// Needs --tolerance and --target read: the budget does not take the spread.
+std::optional<Refusal> readPairSpread(const Options &o, Arguments &a)
+{
+    if (!o.parser.isSet(o.pairSpread))
+        return std::nullopt;
+    if (std::optional<Refusal> twice = o.once(o.pairSpread))
+        return twice;
+    QString error;
+    double sigma = 0;
+    if (!NumberText::read(o.parser.value(o.pairSpread), QString(), sigma, error))
+        return Refusal{o.withValue(o.pairSpread), error};
+    if (!(sigma >= 0))
+        return Refusal{o.withValue(o.pairSpread), Errors::pairSpreadNegative()};
+    if (sigma > 0 && a.settings.wantsBudget())
+        return Refusal{o.withValue(o.pairSpread), Errors::pairSpreadWithBudget()};
+    a.settings.pairSpread = sigma;
     return std::nullopt;
 }
 
@@ -650,9 +677,10 @@ std::optional<Refusal> readPlotNeeds(const Options &o, Arguments &a)
 /// Reads the options in turn; the first refusal ends the reading.
 std::optional<Refusal> readAll(const Options &o, Arguments &a)
 {
-    for (const Reader read : {readLanguage, readRing, readPhotons, readTolerance, readTarget,
-                              readDraws, readSeed, readColumns, readOutput, readPlot, readLimits,
-                              readPlotColumn, readKeepGoing, readThreads, readProgress}) {
+    for (const Reader read :
+         {readLanguage, readRing, readPhotons, readTolerance, readTarget, readPairSpread, readDraws,
+          readSeed, readColumns, readOutput, readPlot, readLimits, readPlotColumn, readKeepGoing,
+          readThreads, readProgress}) {
         if (std::optional<Refusal> refusal = read(o, a))
             return refusal;
     }

@@ -33,6 +33,9 @@ public:
         LightProfile light;
         std::uint64_t pairs = 0;
         std::uint64_t seed = defaultSeed;
+        /// The spread of a pair's partners, σ of their sum's scatter in scene units; 0 for
+        /// partners exactly opposite.
+        double pairSpread = 0;
         /// The error budget at this tolerance of every centre coordinate and of the axis; none
         /// when not asked for.
         std::optional<double> tolerance;
