@@ -100,8 +100,9 @@ def compute(
         DataFrame (other columns are left alone). A side column left out, or a side of NaN, is
         30.
     light: a kfaktor.Light, its text form such as "gauss:200:30", or None for the uniform light.
-    pair_spread: only 0; partners that scatter are not part of this kfaktor yet
-        (NotImplementedError).
+    pair_spread: σ of the scatter of a pair's partners in scene units, as kfaktor-calc's
+        --pair-spread: both photons move by half of a normal offset of that σ in x and in y.
+        At least 0; 0, partners exactly opposite, by default.
     messages: None, "en" or "de": adds the column message in that language.
     threads: how many threads work on the rows; all cores the process may use when None. The
         results do not depend on it.

@@ -85,17 +85,12 @@ unsigned readThreads(const std::optional<long long> &threads)
     return unsigned(*threads);
 }
 
-/// Partners that scatter are not modelled yet: only 0 is taken.
-void checkPairSpread(double pairSpread)
+/// The spread of a pair's partners, kfaktor-calc's --pair-spread: finite and at least 0.
+double readPairSpread(double pairSpread)
 {
     if (!(pairSpread >= 0) || !std::isfinite(pairSpread))
         throw py::value_error("pair_spread must be a finite number of at least 0");
-    if (pairSpread > 0) {
-        PyErr_SetString(PyExc_NotImplementedError,
-                        "pair_spread: partners that scatter are not part of this kfaktor yet; "
-                        "every pair's partners lie exactly opposite, pair_spread=0");
-        throw py::error_already_set();
-    }
+    return pairSpread;
 }
 
 std::uint64_t readPairs(py::handle pairs)
@@ -262,8 +257,9 @@ placements: an array of shape (N, 12) in the order at_x, at_y, at_side, ar_x, ..
     mapping of these names to one-dimensional arrays of one length, such as a pandas DataFrame
     (other columns are left alone). A side column left out, or a side of NaN, is 30.
 light: a kfaktor.Light, its text form such as "gauss:200:30", or None for the uniform light.
-pair_spread: only 0; partners that scatter are not part of this kfaktor yet
-    (NotImplementedError).
+pair_spread: σ of the scatter of a pair's partners in scene units, as kfaktor-calc's
+    --pair-spread: both photons move by half of a normal offset of that σ in x and in y.
+    At least 0; 0, partners exactly opposite, by default.
 messages: None, "en" or "de": adds the column message in that language.
 threads: how many threads work on the rows; all cores the process may use when None. The
     results do not depend on it.
@@ -312,7 +308,7 @@ Request request(py::handle light, double pairSpread, const std::optional<std::st
 {
     Request r;
     r.settings.light = LightArgument::read(light);
-    checkPairSpread(pairSpread);
+    r.settings.pairSpread = readPairSpread(pairSpread);
     r.english = readMessages(messages);
     r.threads = readThreads(threads);
     return r;

@@ -52,6 +52,28 @@ def test_photons_are_calcs(light, seed):
 
 
 
+@pytest.mark.parametrize("light,spread", [("uniform", 2.0), ("gauss:200:30", 3.0),
+                                          ("annulus:185:215", 10.0)])
+def test_pair_spread_is_calcs(light, spread):
+    rows = placements(40, 200 if light != "uniform" else 100, seed=9)
+    ours = kfaktor.compute(rows, light=light, pair_spread=spread)
+    ours.update(kfaktor.photons(rows, 3000, seed=2, light=light, pair_spread=spread))
+    theirs = run_calc(rows, "--ring", light, "--pair-spread", str(spread), "--photons", "3000",
+                      "--seed", "2", "--columns", ",".join(NUMBERS + PHOTONS + ["verdict"]))
+    for name in NUMBERS + PHOTONS:
+        assert_same_bits(ours[name], numbers(theirs[name]), name)
+    assert ours["verdict"].tolist() == theirs["verdict"]
+    # The spread moves K where K was given.
+    plain = kfaktor.compute(rows, light=light)
+    ok = ours["verdict"] == "ok"
+    assert ok.sum() > 5
+    assert not np.array_equal(ours["k"][ok], plain["k"][ok])
+    # 0 is the computation without a spread, to the last bit.
+    zero = kfaktor.compute(rows, light=light, pair_spread=0.0)
+    for name in NUMBERS:
+        assert_same_bits(zero[name], plain[name], name)
+
+
 def test_photons_in_several_blocks_are_calcs():
     # More pairs than one block holds: each placement's pairs come from several streams.
     rows = placements(3, 200, seed=4)

@@ -112,10 +112,6 @@ def test_what_kfaktor_calc_says_of_pairs_and_seeds():
 
 
 def test_what_is_not_built_yet_says_so():
-    with pytest.raises(NotImplementedError, match="pair_spread"):
-        kfaktor.compute([GOOD], pair_spread=2.0)
-    with pytest.raises(NotImplementedError, match="pair_spread"):
-        kfaktor.photons([GOOD], 10, pair_spread=0.5)
     with pytest.raises(NotImplementedError, match="error budget"):
         kfaktor.budget([GOOD], sigma=1.0)
 
