@@ -37,6 +37,8 @@ constexpr double inverseSqrt2 = 0.70710678118654752440;
 constexpr double inverseSqrt2Pi = 0.39894228040143267794;
 // δ beyond this many σ is left out: a share below 1e-18 of the pairs.
 constexpr double deltaReach = 9;
+// Beyond this z the normal's density and tail are below 1e-320.
+constexpr double normalReach = 38.5;
 // The Gaussian ring's light beyond this many of its σ underflows.
 constexpr double gaussReach = 38.8;
 // A rule spans at most this many of the Gaussian ring's σ.
@@ -80,6 +82,39 @@ double ramp(double z0, double z1)
     if (shortStretch(z0, z1))
         return Rule::integrate([z0](double z) { return (z - z0) * density(z); }, z0, z1);
     return std::max(0.0, density(z0) - density(z1) - z0 * mass(z0, z1));
+}
+
+/// A knot of the uniform profile's trapezoid in the normal's z: φ there and the tail beyond |z|,
+/// worked out once for the stretches on either side.
+struct Knot
+{
+    double z, density, tail;
+
+    explicit Knot(double z) : z(z), density(0), tail(0)
+    {
+        // Beyond, both underflow to nothing that a weight could show.
+        if (std::abs(z) < normalReach) {
+            density = ::density(z);
+            tail = 0.5 * std::erfc(std::abs(z) * inverseSqrt2);
+        }
+    }
+};
+
+/// ∫ φ between two knots, a.z < b.z, from their tails: neither cancels.
+double massBetween(const Knot &a, const Knot &b)
+{
+    if (a.z >= 0)
+        return a.tail - b.tail;
+    if (b.z <= 0)
+        return b.tail - a.tail;
+    return 1 - a.tail - b.tail;
+}
+
+/// True when a stretch between knots is so short that the differences of their values would
+/// lose more than a few digits: it takes a rule instead.
+bool thinStretch(double z0, double z1)
+{
+    return 0.5 * (z1 - z0) * (1 + std::abs(0.5 * (z0 + z1))) <= 0.03;
 }
 
 /// One axis of a pair of rectangles: Alice's g, Bob's h as it is.
@@ -278,8 +313,22 @@ double PairWeight::axisWeight(double a0, double a1, double b0, double b1, double
     const double m = std::min(wa, wb);
     const double k0 = a0 + b0, k3 = a1 + b1;
     const double z0 = k0 / sigma, z1 = (k0 + m) / sigma, z2 = (k3 - m) / sigma, z3 = k3 / sigma;
-    // The plateau, then the rising and the falling ramp, the latter mirrored onto a rising one.
-    return m * mass(z1, z2) + sigma * (ramp(z0, z1) + ramp(-z3, -z2));
+    const Knot n0(z0), n1(z1), n3(z3);
+    const Knot n2 = z2 > z1 ? Knot(z2) : n1;
+    // The plateau; the rising ramp, ∫ (z − z0) φ = φ(z0) − φ(z1) − z0 M; and the falling one,
+    // ∫ (z3 − z) φ = φ(z3) − φ(z2) + z3 M. All three are positive.
+    double plateau = 0, rising = 0, falling = 0;
+    if (z2 > z1)
+        plateau = thinStretch(z1, z2) ? mass(z1, z2) : massBetween(n1, n2);
+    if (z1 > z0)
+        rising = thinStretch(z0, z1)
+                     ? ramp(z0, z1)
+                     : std::max(0.0, n0.density - n1.density - z0 * massBetween(n0, n1));
+    if (z3 > z2)
+        falling = thinStretch(z2, z3)
+                      ? ramp(-z3, -z2)
+                      : std::max(0.0, n3.density - n2.density + z3 * massBetween(n2, n3));
+    return m * plateau + sigma * (rising + falling);
 }
 
 double PairWeight::weight(const QRectF &g, const QRectF &h) const

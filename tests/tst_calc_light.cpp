@@ -214,16 +214,21 @@ private slots:
         QTest::addColumn<QByteArray>("input");
         QTest::addColumn<LightProfile>("light");
         QTest::addColumn<double>("spread");
+        QTest::addColumn<QString>("pairs");
         QTest::newRow("single, Gaussian ring")
             << (QStringList{"--ring", "gauss", "--pair-spread", "3"} + reference) << QByteArray()
-            << LightProfile::gauss() << 3.0;
+            << LightProfile::gauss() << 3.0 << "3e3";
+        // Pairs in several blocks, which the threads share.
+        QTest::newRow("single, blocks on two threads")
+            << (QStringList{"--ring", "gauss", "--pair-spread", "10", "--threads", "2"} + reference)
+            << QByteArray() << LightProfile::gauss() << 10.0 << "2.5e6";
         QTest::newRow("sweep, uniform") << (QStringList{"--ring", "uniform", "--pair-spread", "1.5",
                                                         "--sweep", "bt.x=200:230:10"}
                                             + reference)
-                                        << QByteArray() << LightProfile() << 1.5;
+                                        << QByteArray() << LightProfile() << 1.5 << "3e3";
         QTest::newRow("batch, annulus")
             << QStringList{"--ring", "annulus", "--pair-spread=10", "--csv"} << batch
-            << LightProfile::annulus() << 10.0;
+            << LightProfile::annulus() << 10.0 << "3e3";
     }
 
     /// With a pair spread every row is the core's run with it, K and photon pairs alike.
@@ -233,13 +238,15 @@ private slots:
         QFETCH(QByteArray, input);
         QFETCH(LightProfile, light);
         QFETCH(double, spread);
+        QFETCH(QString, pairs);
         const CalcProcess::Run run =
-            CalcProcess::run(arguments + QStringList{"--photons", "3e3", "--seed", "77"}, input);
+            CalcProcess::run(arguments + QStringList{"--photons", pairs, "--seed", "77"}, input);
         QVERIFY2(run.exitCode == 0, run.err.constData());
         const QList<QHash<QString, QString>> table = tableOf(run.out);
         QVERIFY(!table.isEmpty());
         for (qsizetype i = 0; i < table.size(); ++i) {
-            checkRow(table[i], light, 3000, 77, std::uint64_t(i), spread);
+            checkRow(table[i], light, std::uint64_t(pairs.toDouble()), 77, std::uint64_t(i),
+                     spread);
             if (QTest::currentTestFailed())
                 return;
         }

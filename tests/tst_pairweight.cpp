@@ -161,6 +161,7 @@ void TestPairWeight::axisWeight_data()
     QTest::newRow("apart by 2 sigma") << -215.0 << -185.0 << 221.0 << 251.0 << 3.0;
     QTest::newRow("far apart") << -215.0 << -185.0 << 250.0 << 280.0 << 3.0;
     QTest::newRow("thin against wide") << -200.0 << -199.99 << 185.0 << 215.0 << 3.0;
+    QTest::newRow("narrow, out on the flank") << -200.0 << -199.9 << 203.0 << 213.0 << 1.0;
     QTest::newRow("both thin") << -200.0 << -199.999 << 199.9995 << 200.0005 << 1.0;
     QTest::newRow("unequal widths") << -220.0 << -180.0 << 190.0 << 200.0 << 3.0;
     QTest::newRow("spread wider than both") << -15.0 << 15.0 << -5.0 << 5.0 << 40.0;
