@@ -2,7 +2,7 @@
 
 #include "calc/errors.h"
 #include "calc/files.h"
-#include "calc/numbertext.h"
+#include "calc/numberreading.h"
 #include "calc/plot/plotfile.h"
 #include "calc/workerpool.h"
 
@@ -75,7 +75,7 @@ bool readDetector(const QString &value, Detector &detector, QString &error)
     static const char *const names[] = {"x", "y", "side"};
     double values[3] = {0, 0, defaultDetectorSide};
     for (qsizetype i = 0; i < parts.size(); ++i) {
-        if (!NumberText::read(parts[i], QLatin1String(names[i]), values[i], error))
+        if (!NumberReading::read(parts[i], QLatin1String(names[i]), values[i], error))
             return false;
     }
     if (!(values[2] > 0)) {
@@ -287,7 +287,7 @@ std::optional<Refusal> readPhotons(const Options &o, Arguments &a)
         return twice;
     QString error;
     double pairs = 0;
-    if (!NumberText::read(o.parser.value(o.photons), QString(), pairs, error))
+    if (!NumberReading::read(o.parser.value(o.photons), QString(), pairs, error))
         return Refusal{o.withValue(o.photons), error};
     if (!Outcome::pairsAllowed(pairs))
         return Refusal{o.withValue(o.photons), Errors::pairCount()};
@@ -324,9 +324,9 @@ bool readPair(const QString &text, const QString &first, const QString &second, 
         error = format;
         return false;
     }
-    if (!NumberText::read(parts[0], first, a, error))
+    if (!NumberReading::read(parts[0], first, a, error))
         return false;
-    return parts.size() < 2 || NumberText::read(parts[1], second, b, error);
+    return parts.size() < 2 || NumberReading::read(parts[1], second, b, error);
 }
 
 std::optional<Refusal> readTolerance(const Options &o, Arguments &a)
@@ -380,7 +380,7 @@ std::optional<Refusal> readDraws(const Options &o, Arguments &a)
         return Refusal{Options::name(o.draws), Errors::drawsWithoutBudget()};
     QString error;
     double draws = 0;
-    if (!NumberText::read(o.parser.value(o.draws), QString(), draws, error))
+    if (!NumberReading::read(o.parser.value(o.draws), QString(), draws, error))
         return Refusal{o.withValue(o.draws), error};
     if (!(draws >= 1 && draws <= maxDraws && draws == std::floor(draws)))
         return Refusal{o.withValue(o.draws), Errors::drawCount()};
