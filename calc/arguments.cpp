@@ -16,9 +16,6 @@
 #include <utility>
 
 namespace {
-// The error budget's draws for one placement.
-constexpr double maxDraws = 1e7;
-
 const char *const description =
     "Computes the K-factor of detector placements: the overlap shares, the joint\n"
     "probabilities P00, P01, P10, P11, K and the verdict, one CSV row per placement.\n"
@@ -340,7 +337,7 @@ std::optional<Refusal> readTolerance(const Options &o, Arguments &a)
     if (!readPair(o.parser.value(o.tolerance), QStringLiteral("SIGMA"), QStringLiteral("AXIS"),
                   sigma, axis, error, Errors::toleranceFormat()))
         return Refusal{o.withValue(o.tolerance), error};
-    if (!(sigma >= 0 && axis >= 0))
+    if (!Outcome::toleranceAllowed(sigma, axis))
         return Refusal{o.withValue(o.tolerance), Errors::toleranceNegative()};
     a.settings.tolerance = sigma;
     a.settings.axisTolerance = axis;
@@ -358,12 +355,12 @@ std::optional<Refusal> readTarget(const Options &o, Arguments &a)
     if (!readPair(o.parser.value(o.target), QStringLiteral("KMIN"), QStringLiteral("CONF"), kMin,
                   confidence, error, Errors::targetFormat()))
         return Refusal{o.withValue(o.target), error};
-    if (!(kMin >= -1 && kMin <= 1))
+    if (!Outcome::targetAllowed(kMin))
         return Refusal{o.withValue(o.target), Errors::targetRange()};
-    if (!(confidence > 0 && confidence < 1))
+    if (!Outcome::confidenceAllowed(confidence))
         return Refusal{o.withValue(o.target), Errors::confidenceRange()};
-    // The axis keeps the tolerance's proportion, which a tolerance of 0 for the centres has not.
-    if (a.settings.tolerance && *a.settings.tolerance == 0 && a.settings.axisTolerance > 0)
+    if (a.settings.tolerance
+        && !Outcome::targetTakesTolerance(*a.settings.tolerance, a.settings.axisTolerance))
         return Refusal{o.withValue(o.target), Errors::targetWithAxisAlone()};
     a.settings.targetK = kMin;
     a.settings.confidence = confidence;
@@ -382,7 +379,7 @@ std::optional<Refusal> readDraws(const Options &o, Arguments &a)
     double draws = 0;
     if (!NumberReading::read(o.parser.value(o.draws), QString(), draws, error))
         return Refusal{o.withValue(o.draws), error};
-    if (!(draws >= 1 && draws <= maxDraws && draws == std::floor(draws)))
+    if (!Outcome::drawsAllowed(draws))
         return Refusal{o.withValue(o.draws), Errors::drawCount()};
     a.settings.draws = int(draws);
     return std::nullopt;
