@@ -7,7 +7,7 @@ import kfaktor
 from conftest import assert_same_bits, numbers, placements, run_calc
 
 NUMBERS = ["uat", "uar", "uatar", "ubt", "ubr", "ubtbr", "p00", "p01", "p10", "p11", "k", "light"]
-PHOTONS = ["n00", "n01", "n10", "n11", "k_sim", "k_sim_se"]
+PHOTONS = ["n00", "n01", "n10", "n11", "k_sim", "k_sim_se", "k_sim_lo", "k_sim_hi", "yield"]
 
 
 @pytest.mark.parametrize("light,radius,count", [
