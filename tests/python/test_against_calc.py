@@ -61,3 +61,25 @@ def test_photons_in_several_blocks_are_calcs():
     for name in PHOTONS:
         assert_same_bits(ours[name], numbers(theirs[name]), name)
     assert np.nansum(ours["n00"] + ours["n11"]) > 0
+
+
+def test_light_verdicts_are_calcs():
+    # Under a narrow ring: a common region far outside it has no light; an overlap in the hole
+    # of the ring as drawn has none either, while the rest of the areas is lit.
+    rows = np.array([
+        [-300, 0, 30, -300, 20, 30, 300, 0, 30, 300, -20, 30],
+        [-190, 0, 30, -165, 0, 30, 190, 0, 30, 165, 0, 30],
+        [-190, 0, 30, -190, 0, 30, 190, 0, 30, 165, 0, 30],
+    ], dtype=float)
+    ours = kfaktor.compute(rows, light="annulus:190:210", messages="en")
+    theirs = run_calc(rows, "--ring", "annulus:190:210",
+                      "--columns", ",".join(NUMBERS + ["verdict", "message"]))
+    assert ours["verdict"].tolist() == theirs["verdict"]
+    assert ours["message"].tolist() == theirs["message"]
+    assert ours["verdict"].tolist() == ["no-light", "alice-no-overlap", "bob-no-overlap"]
+    assert ours["message"][0] == "No light falls on the common region"
+    assert ours["message"][1].endswith("(no light in the overlap)")
+    assert ours["message"][2].endswith("(no light in the overlap)")
+    assert ours["uat"][0] == 0 and ours["ubtbr"][0] == 0
+    for name in NUMBERS:
+        assert_same_bits(ours[name], numbers(theirs[name]), name)
