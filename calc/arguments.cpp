@@ -2,7 +2,7 @@
 
 #include "calc/errors.h"
 #include "calc/files.h"
-#include "calc/numbertext.h"
+#include "calc/numberreading.h"
 #include "calc/plot/plotfile.h"
 #include "calc/workerpool.h"
 
@@ -16,9 +16,6 @@
 #include <utility>
 
 namespace {
-// The error budget's draws for one placement.
-constexpr double maxDraws = 1e7;
-
 const char *const description =
     "Computes the K-factor of detector placements: the overlap shares, the joint\n"
     "probabilities P00, P01, P10, P11, K and the verdict, one CSV row per placement.\n"
@@ -75,7 +72,7 @@ bool readDetector(const QString &value, Detector &detector, QString &error)
     static const char *const names[] = {"x", "y", "side"};
     double values[3] = {0, 0, defaultDetectorSide};
     for (qsizetype i = 0; i < parts.size(); ++i) {
-        if (!NumberText::read(parts[i], QLatin1String(names[i]), values[i], error))
+        if (!NumberReading::read(parts[i], QLatin1String(names[i]), values[i], error))
             return false;
     }
     if (!(values[2] > 0)) {
@@ -288,7 +285,7 @@ std::optional<Refusal> readPhotons(const Options &o, Arguments &a)
         return twice;
     QString error;
     double pairs = 0;
-    if (!NumberText::read(o.parser.value(o.photons), QString(), pairs, error))
+    if (!NumberReading::read(o.parser.value(o.photons), QString(), pairs, error))
         return Refusal{o.withValue(o.photons), error};
     if (!Outcome::pairsAllowed(pairs))
         return Refusal{o.withValue(o.photons), Errors::pairCount()};
@@ -325,9 +322,9 @@ bool readPair(const QString &text, const QString &first, const QString &second, 
         error = format;
         return false;
     }
-    if (!NumberText::read(parts[0], first, a, error))
+    if (!NumberReading::read(parts[0], first, a, error))
         return false;
-    return parts.size() < 2 || NumberText::read(parts[1], second, b, error);
+    return parts.size() < 2 || NumberReading::read(parts[1], second, b, error);
 }
 
 std::optional<Refusal> readTolerance(const Options &o, Arguments &a)
@@ -341,7 +338,7 @@ std::optional<Refusal> readTolerance(const Options &o, Arguments &a)
     if (!readPair(o.parser.value(o.tolerance), QStringLiteral("SIGMA"), QStringLiteral("AXIS"),
                   sigma, axis, error, Errors::toleranceFormat()))
         return Refusal{o.withValue(o.tolerance), error};
-    if (!(sigma >= 0 && axis >= 0))
+    if (!Outcome::toleranceAllowed(sigma, axis))
         return Refusal{o.withValue(o.tolerance), Errors::toleranceNegative()};
     a.settings.tolerance = sigma;
     a.settings.axisTolerance = axis;
@@ -359,12 +356,12 @@ std::optional<Refusal> readTarget(const Options &o, Arguments &a)
     if (!readPair(o.parser.value(o.target), QStringLiteral("KMIN"), QStringLiteral("CONF"), kMin,
                   confidence, error, Errors::targetFormat()))
         return Refusal{o.withValue(o.target), error};
-    if (!(kMin >= -1 && kMin <= 1))
+    if (!Outcome::targetAllowed(kMin))
         return Refusal{o.withValue(o.target), Errors::targetRange()};
-    if (!(confidence > 0 && confidence < 1))
+    if (!Outcome::confidenceAllowed(confidence))
         return Refusal{o.withValue(o.target), Errors::confidenceRange()};
-    // The axis keeps the tolerance's proportion, which a tolerance of 0 for the centres has not.
-    if (a.settings.tolerance && *a.settings.tolerance == 0 && a.settings.axisTolerance > 0)
+    if (a.settings.tolerance
+        && !Outcome::targetTakesTolerance(*a.settings.tolerance, a.settings.axisTolerance))
         return Refusal{o.withValue(o.target), Errors::targetWithAxisAlone()};
     a.settings.targetK = kMin;
     a.settings.confidence = confidence;
@@ -381,9 +378,9 @@ std::optional<Refusal> readDraws(const Options &o, Arguments &a)
         return Refusal{Options::name(o.draws), Errors::drawsWithoutBudget()};
     QString error;
     double draws = 0;
-    if (!NumberText::read(o.parser.value(o.draws), QString(), draws, error))
+    if (!NumberReading::read(o.parser.value(o.draws), QString(), draws, error))
         return Refusal{o.withValue(o.draws), error};
-    if (!(draws >= 1 && draws <= maxDraws && draws == std::floor(draws)))
+    if (!Outcome::drawsAllowed(draws))
         return Refusal{o.withValue(o.draws), Errors::drawCount()};
     a.settings.draws = int(draws);
     return std::nullopt;

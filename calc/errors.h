@@ -32,7 +32,7 @@ public:
     /// "path: the system's text".
     static QString file(const QString &path, int error = 0);
 
-    // Numbers, in arguments, sweeps and input fields alike (NumberText::read() picks the
+    // Numbers, in arguments, sweeps and input fields alike (NumberReading::read() picks the
     // text). what names the number ("x", "from", …) and may be empty.
     static QString notANumber(const QString &what, std::string_view text);
     static QString notFinite(const QString &what, std::string_view text);

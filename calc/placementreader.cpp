@@ -3,7 +3,7 @@
 #include "calc/columns.h"
 #include "calc/csvfield.h"
 #include "calc/errors.h"
-#include "calc/numbertext.h"
+#include "calc/numberreading.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -264,7 +264,7 @@ PlacementReader::Status PlacementReader::next(Placement &placement)
         // parse() rather than read(): a message is made only for a bad field.
         const NumberText::Parse parsed = NumberText::parse(text, value);
         if (parsed != NumberText::Parse::Ok)
-            return badRow(column, NumberText::problem(parsed, QString(), text));
+            return badRow(column, NumberReading::problem(parsed, QString(), text));
         if (!Placement::fieldAllowed(field, value))
             return badRow(column, Placement::fieldProblem(field, value));
         if (NumberText::isCanonical(text))

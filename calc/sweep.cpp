@@ -1,7 +1,7 @@
 #include "calc/sweep.h"
 
 #include "calc/errors.h"
-#include "calc/numbertext.h"
+#include "calc/numberreading.h"
 #include "calc/placement.h"
 
 #include <QStringList>
@@ -56,7 +56,7 @@ int decimalPlaces(const QString &text, int exponent)
 /// A bound of the range: a finite number whose written exponent stays within reach.
 bool readBound(const QString &text, const char *what, double &value, QString &error)
 {
-    if (!NumberText::read(text, QLatin1String(what), value, error))
+    if (!NumberReading::read(text, QLatin1String(what), value, error))
         return false;
     int exponent;
     if (!writtenExponent(text, exponent)) {

@@ -1,8 +1,8 @@
 #include "calc/tablewriter.h"
 
 #include "calc/csvfield.h"
-#include "calc/numbertext.h"
 #include "calc/outputbuffer.h"
+#include "core/numbertext.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "calc/valuerange.h"
 
 #include "calc/errors.h"
-#include "calc/numbertext.h"
+#include "calc/numberreading.h"
 
 #include <QStringList>
 
@@ -21,8 +21,8 @@ std::optional<ValueRange> ValueRange::parse(const QString &text, QString &error)
         return std::nullopt;
     }
     ValueRange range;
-    if (!NumberText::read(parts[0], QStringLiteral("LO"), range.low, error)
-        || !NumberText::read(parts[1], QStringLiteral("HI"), range.high, error))
+    if (!NumberReading::read(parts[0], QStringLiteral("LO"), range.low, error)
+        || !NumberReading::read(parts[1], QStringLiteral("HI"), range.high, error))
         return std::nullopt;
     if (!(range.low < range.high)) {
         error = Errors::rangeOrder();

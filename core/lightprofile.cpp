@@ -1,5 +1,6 @@
 #include "core/lightprofile.h"
 
+#include "core/numbertext.h"
 #include "core/ringintegral.h"
 
 #include <QLocale>
@@ -7,7 +8,6 @@
 
 #include <QtGlobal>
 
-#include <charconv>
 #include <limits>
 #include <string_view>
 
@@ -38,43 +38,21 @@ NumberNames numberNames(LightProfile::Shape shape)
                                                  : NumberNames{"RADIUS", "FWHM"};
 }
 
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
-/// Reads one number the way kfaktor-calc reads every number: the whole text, blanks around it and
-/// a leading "+" allowed; too small to tell from 0 is 0, too large is not finite.
+/// Reads one number the way kfaktor-calc reads every number.
 std::optional<LightProfile::ParseError::Rule> readNumber(const QString &part, double &value)
 {
     using Rule = LightProfile::ParseError::Rule;
     const QByteArray bytes = part.toUtf8();
-    std::string_view text(bytes.constData(), std::size_t(bytes.size()));
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    if (text.size() > 1 && text.front() == '+' && text[1] != '-' && text[1] != '+')
-        text.remove_prefix(1);
-    if (text.empty())
-        return Rule::NotANumber;
-    const char *end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ptr != end)
-        return Rule::NotANumber;
-    if (ec == std::errc::result_out_of_range) {
-        const std::string_view digits = text.substr(0, text.find_first_of("eE"));
-        const bool tiny = digits.size() + 1 < text.size() && text[digits.size() + 1] == '-';
-        if (!tiny)
-            return Rule::NotFinite;
-        value = text.front() == '-' ? -0.0 : 0.0;
+    switch (
+        NumberText::parse(std::string_view(bytes.constData(), std::size_t(bytes.size())), value)) {
+    case NumberText::Parse::Ok:
         return std::nullopt;
-    }
-    if (ec != std::errc())
+    case NumberText::Parse::NotANumber:
         return Rule::NotANumber;
-    if (!std::isfinite(value))
+    case NumberText::Parse::NotFinite:
         return Rule::NotFinite;
-    return std::nullopt;
+    }
+    return Rule::NotANumber;
 }
 
 /// A text as a message quotes it: in single quotes, cut after 40 bytes of UTF-8, every control

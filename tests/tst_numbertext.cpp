@@ -1,4 +1,4 @@
-#include "calc/numbertext.h"
+#include "core/numbertext.h"
 
 #include <QLocale>
 #include <QRandomGenerator>

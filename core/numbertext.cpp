@@ -1,8 +1,4 @@
-#include "calc/numbertext.h"
-
-#include "calc/errors.h"
-
-#include <QString>
+#include "core/numbertext.h"
 
 #include <charconv>
 #include <cmath>
@@ -14,27 +10,6 @@ bool isBlank(char c)
     return c == ' ' || c == '\t';
 }
 } // namespace
-
-bool NumberText::read(std::string_view text, const QString &what, double &value, QString &error)
-{
-    const Parse parsed = parse(text, value);
-    if (parsed == Parse::Ok)
-        return true;
-    error = problem(parsed, what, text);
-    return false;
-}
-
-QString NumberText::problem(Parse problem, const QString &what, std::string_view text)
-{
-    return problem == Parse::NotFinite ? Errors::notFinite(what, text)
-                                       : Errors::notANumber(what, text);
-}
-
-bool NumberText::read(const QString &text, const QString &what, double &value, QString &error)
-{
-    const QByteArray bytes = text.toUtf8();
-    return read(std::string_view(bytes.constData(), std::size_t(bytes.size())), what, value, error);
-}
 
 NumberText::Parse NumberText::parse(std::string_view text, double &value)
 {

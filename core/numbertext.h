@@ -1,8 +1,7 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
-
-class QString;
 
 /// Numbers as text in both directions, independent of the locale: full double precision in the
 /// shortest form that reads back to the same value.
@@ -14,15 +13,9 @@ class NumberText
 public:
     enum class Parse { Ok, NotANumber, NotFinite };
 
-    /// Reads a whole field: surrounding blanks and a leading "+" are allowed, nothing else.
+    /// Reads a whole field: surrounding blanks and a leading "+" are allowed, nothing else. Too
+    /// small to tell from 0 is 0, too large is not finite.
     static Parse parse(std::string_view text, double &value);
-    /// parse() with a message: false, with in error what is wrong, when text is no finite
-    /// number. what names the number in the message ("from", "LO"), or is empty.
-    static bool read(std::string_view text, const QString &what, double &value, QString &error);
-    /// What is wrong with text, which parse() refused with problem; what as for read().
-    static QString problem(Parse problem, const QString &what, std::string_view text);
-    /// read() for an argument's text.
-    static bool read(const QString &text, const QString &what, double &value, QString &error);
 
     /// Room format() may need, terminating zero not included.
     static constexpr int maxLength = 32;
