@@ -94,7 +94,8 @@ private Q_SLOTS:
         const QMenu *menu = window->findChild<QMenu *>(QStringLiteral("menuLight"));
         QVERIFY(menu);
         QCOMPARE(menu->title(), QStringLiteral("Light"));
-        QCOMPARE(menu->actions().size(), 3);
+        // The three lights, and a ring of one's own.
+        QCOMPARE(menu->actions().size(), 4);
         for (const QAction *entry : menu->actions())
             QVERIFY(entry->isCheckable());
         QVERIFY(menu->actions().first()->isChecked());

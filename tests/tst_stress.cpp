@@ -105,9 +105,15 @@ const MenuChoice menuChoices[] = {
     {"actionTolerance05", [](Settings &) {}},
     {"actionTolerance1", [](Settings &) {}},
     {"actionTolerance2", [](Settings &) {}},
+    // Copying puts the placement on the clipboard and changes nothing on screen.
+    {"actionCopyPlacement", [](Settings &) {}},
 };
 // Quitting would end the session; the description dialog is opened and closed by its own action.
-const char *const entriesWithActionsOfTheirOwn[] = {"actionBeenden", "actionBeschreibung"};
+// Undo, redo and paste set the light to whatever an earlier step or the clipboard held, and the
+// custom light waits in its dialog: tst_planning drives them.
+const char *const entriesWithActionsOfTheirOwn[] = {"actionBeenden",        "actionBeschreibung",
+                                                    "actionUndo",           "actionRedo",
+                                                    "actionPastePlacement", "actionCustomLight"};
 constexpr int choiceCount = int(std::size(menuChoices));
 
 /// The names of every entry in the window's menus, submenus' entries included.

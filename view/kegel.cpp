@@ -107,6 +107,38 @@ void Kegel::zufallsposition()
     }
 }
 
+Placement Kegel::placement() const
+{
+    Placement p;
+    const QList<detektor *> items = detectors();
+    for (int i = 0; i < Placement::Count; ++i)
+        p.detectors[i] = Detector{items[i]->pos().x(), items[i]->pos().y(), items[i]->side()};
+    return p;
+}
+
+void Kegel::setPlacement(const Placement &placement)
+{
+    const QList<detektor *> items = detectors();
+    for (int i = 0; i < Placement::Count; ++i) {
+        const Detector &d = placement.detectors[i];
+        const QPointF centre(d.x, d.y);
+        const bool staysPut = items[i]->pos() == centre;
+        items[i]->setGroesse(d.side, d.side);
+        items[i]->setPos(centre);
+        if (staysPut)
+            items[i]->applySideRule();
+    }
+    aktualisieren();
+}
+
+void Kegel::setDragging(bool on)
+{
+    dragging = on;
+    // The tick after the release sees the drag's end.
+    if (!on)
+        aktualisieren();
+}
+
 void Kegel::skalieren(qreal faktor)
 {
     const qreal newScale = transform().scale(faktor, faktor).mapRect(QRectF(0, 0, 1, 1)).width();
@@ -268,6 +300,7 @@ void Kegel::tick()
     killTimer(timerId);
     timerId = 0;
     ausstehend = false;
+    Q_EMIT settled();
 }
 
 void Kegel::wheelEvent(QWheelEvent *event)

@@ -3,6 +3,7 @@
 #include "core/errorbudget.h"
 #include "core/kfactorcalculation.h"
 #include "core/lightprofile.h"
+#include "core/placement.h"
 
 #include <QGraphicsView>
 #include <QList>
@@ -56,6 +57,16 @@ public:
     QList<detektor *> detectors() const;
     bool tickScheduled() const { return timerId != 0; }
 
+    /// The detectors' centres and sides as they stand.
+    Placement placement() const;
+    /// Puts the detectors where the placement says, through the side rule, whether or not a
+    /// tick is pending; the next tick reports them.
+    void setPlacement(const Placement &placement);
+    /// True while the user drags a detector: the placement is still on its way.
+    bool isDragging() const { return dragging; }
+    /// Called by a detector when the mouse takes it and lets it go again.
+    void setDragging(bool on);
+
 Q_SIGNALS:
     // The active area, x and y its top-left corner.
     void posat(QRectF area);
@@ -76,6 +87,8 @@ Q_SIGNALS:
     void fehler(QString fehler);
     /// The error budget of the placement the last update tick saw, once it is ready.
     void budgetReady(const ErrorBudget::Result &result);
+    /// An update tick has applied its corrections and reported the detectors.
+    void settled();
 
 public Q_SLOTS:
     // The centre in x and y, and the size.
@@ -116,6 +129,7 @@ private:
     detektor *bt = nullptr;
     detektor *br = nullptr;
     bool ausstehend = false;
+    bool dragging = false;
     LightProfile light;
     double tolerance = 0;
     BudgetWorker *budgetWorker = nullptr;
