@@ -105,6 +105,40 @@ static void computationUnderGaussByRectangle(benchmark::State &state)
 }
 BENCHMARK(computationUnderGaussByRectangle)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
 
+// With partners that scatter: argument the pair spread σ, the placements on the ring, under the
+// uniform profile (in closed form) and under the Gaussian ring (by quadrature over u).
+static void computationWithPairSpread(benchmark::State &state)
+{
+    const std::vector<Placement> list = placements(200);
+    const double spread = double(state.range(0));
+    const LightProfile light;
+    size_t n = 0;
+    for (auto _ : state) {
+        const Placement &p = list[n++ % list.size()];
+        auto result = KFactorCalculation::compute(p[0], p[1], p[2], p[3], light, spread);
+        benchmark::DoNotOptimize(result);
+    }
+}
+BENCHMARK(computationWithPairSpread)->Arg(1)->Arg(3)->Arg(10)->Unit(benchmark::kMicrosecond);
+
+static void computationUnderGaussWithPairSpread(benchmark::State &state)
+{
+    const std::vector<Placement> list = placements(200);
+    const double spread = double(state.range(0));
+    const LightProfile light = LightProfile::gauss();
+    size_t n = 0;
+    for (auto _ : state) {
+        const Placement &p = list[n++ % list.size()];
+        auto result = KFactorCalculation::compute(p[0], p[1], p[2], p[3], light, spread);
+        benchmark::DoNotOptimize(result);
+    }
+}
+BENCHMARK(computationUnderGaussWithPairSpread)
+    ->Arg(1)
+    ->Arg(3)
+    ->Arg(10)
+    ->Unit(benchmark::kMillisecond);
+
 /// The rectangles whose light the computation takes, as it cuts them from a placement: the
 /// intersections of Alice's areas with Bob's reflected ones and of their overlaps, each distinct
 /// non-empty one once.

@@ -17,9 +17,6 @@
 #include <utility>
 
 namespace {
-// The error budget's draws for one placement.
-constexpr double maxDraws = 1e7;
-
 const char *const description =
     "Computes the K-factor of detector placements: the overlap shares, the joint\n"
     "probabilities P00, P01, P10, P11, K and the verdict, one CSV row per placement.\n"
@@ -167,6 +164,13 @@ struct Options
                        "add the coincidences by bits, n00, n01, n10, n11, with the K they give, "
                        "k_sim, and its standard error, k_sim_se."),
         QStringLiteral("N")};
+    const QCommandLineOption pairSpread{
+        QStringLiteral("pair-spread"),
+        QStringLiteral("Let each pair's two photons scatter about their ideal opposite points: "
+                       "both move by half of a normal offset of SIGMA scene units in x and in y "
+                       "(at least 0, default 0, partners exactly opposite). Every placement, "
+                       "its K and its photon pairs take it; not with --tolerance or --target."),
+        QStringLiteral("SIGMA")};
     const QCommandLineOption seed{
         QStringLiteral("seed"),
         QStringLiteral("Seed of the photon pairs' and the error budget's draws, a whole number "
@@ -225,9 +229,10 @@ struct Options
     Options()
     {
         parser.setApplicationDescription(QString::fromUtf8(description));
-        parser.addOptions({csv,     sweep,     plot,  ylim,    zlim,     plotColumn, ring,
-                           photons, tolerance, draws, target,  seed,     json,       output,
-                           columns, keepGoing, lang,  threads, progress, noProgress, shard});
+        parser.addOptions({csv,     sweep,      plot,       ylim,      zlim,      plotColumn,
+                           ring,    pairSpread, photons,    tolerance, draws,     target,
+                           seed,    json,       output,     columns,   keepGoing, lang,
+                           threads, progress,   noProgress, shard});
         parser.addPositionalArgument(QStringLiteral("detectors"),
                                      QStringLiteral("at=x,y[,side] ar=… bt=… br=…, or with --csv "
                                                     "the input FILE."),
@@ -318,6 +323,25 @@ std::optional<Refusal> readSeed(const Options &o, Arguments &a)
     return std::nullopt;
 }
 
+/// Needs --tolerance and --target read: the budget does not take the spread.
+std::optional<Refusal> readPairSpread(const Options &o, Arguments &a)
+{
+    if (!o.parser.isSet(o.pairSpread))
+        return std::nullopt;
+    if (std::optional<Refusal> twice = o.once(o.pairSpread))
+        return twice;
+    QString error;
+    double sigma = 0;
+    if (!NumberReading::read(o.parser.value(o.pairSpread), QString(), sigma, error))
+        return Refusal{o.withValue(o.pairSpread), error};
+    if (!(sigma >= 0))
+        return Refusal{o.withValue(o.pairSpread), Errors::pairSpreadNegative()};
+    if (sigma > 0 && a.settings.wantsBudget())
+        return Refusal{o.withValue(o.pairSpread), Errors::pairSpreadWithBudget()};
+    a.settings.pairSpread = sigma;
+    return std::nullopt;
+}
+
 /// Reads "A" or "A:B" into two numbers, b left alone when the text has no colon.
 bool readPair(const QString &text, const QString &first, const QString &second, double &a,
               double &b, QString &error, const QString &format)
@@ -343,7 +367,7 @@ std::optional<Refusal> readTolerance(const Options &o, Arguments &a)
     if (!readPair(o.parser.value(o.tolerance), QStringLiteral("SIGMA"), QStringLiteral("AXIS"),
                   sigma, axis, error, Errors::toleranceFormat()))
         return Refusal{o.withValue(o.tolerance), error};
-    if (!(sigma >= 0 && axis >= 0))
+    if (!Outcome::toleranceAllowed(sigma, axis))
         return Refusal{o.withValue(o.tolerance), Errors::toleranceNegative()};
     a.settings.tolerance = sigma;
     a.settings.axisTolerance = axis;
@@ -361,12 +385,12 @@ std::optional<Refusal> readTarget(const Options &o, Arguments &a)
     if (!readPair(o.parser.value(o.target), QStringLiteral("KMIN"), QStringLiteral("CONF"), kMin,
                   confidence, error, Errors::targetFormat()))
         return Refusal{o.withValue(o.target), error};
-    if (!(kMin >= -1 && kMin <= 1))
+    if (!Outcome::targetAllowed(kMin))
         return Refusal{o.withValue(o.target), Errors::targetRange()};
-    if (!(confidence > 0 && confidence < 1))
+    if (!Outcome::confidenceAllowed(confidence))
         return Refusal{o.withValue(o.target), Errors::confidenceRange()};
-    // The axis keeps the tolerance's proportion, which a tolerance of 0 for the centres has not.
-    if (a.settings.tolerance && *a.settings.tolerance == 0 && a.settings.axisTolerance > 0)
+    if (a.settings.tolerance
+        && !Outcome::targetTakesTolerance(*a.settings.tolerance, a.settings.axisTolerance))
         return Refusal{o.withValue(o.target), Errors::targetWithAxisAlone()};
     a.settings.targetK = kMin;
     a.settings.confidence = confidence;
@@ -385,7 +409,7 @@ std::optional<Refusal> readDraws(const Options &o, Arguments &a)
     double draws = 0;
     if (!NumberReading::read(o.parser.value(o.draws), QString(), draws, error))
         return Refusal{o.withValue(o.draws), error};
-    if (!(draws >= 1 && draws <= maxDraws && draws == std::floor(draws)))
+    if (!Outcome::drawsAllowed(draws))
         return Refusal{o.withValue(o.draws), Errors::drawCount()};
     a.settings.draws = int(draws);
     return std::nullopt;
@@ -653,9 +677,10 @@ std::optional<Refusal> readPlotNeeds(const Options &o, Arguments &a)
 /// Reads the options in turn; the first refusal ends the reading.
 std::optional<Refusal> readAll(const Options &o, Arguments &a)
 {
-    for (const Reader read : {readLanguage, readRing, readPhotons, readTolerance, readTarget,
-                              readDraws, readSeed, readColumns, readOutput, readPlot, readLimits,
-                              readPlotColumn, readKeepGoing, readThreads, readProgress}) {
+    for (const Reader read :
+         {readLanguage, readRing, readPhotons, readTolerance, readTarget, readPairSpread, readDraws,
+          readSeed, readColumns, readOutput, readPlot, readLimits, readPlotColumn, readKeepGoing,
+          readThreads, readProgress}) {
         if (std::optional<Refusal> refusal = read(o, a))
             return refusal;
     }

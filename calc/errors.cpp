@@ -277,6 +277,17 @@ QString Errors::toleranceFormat()
     return QStringLiteral("expected SIGMA or SIGMA:AXIS");
 }
 
+QString Errors::pairSpreadNegative()
+{
+    return QStringLiteral("the pair spread must be a number of at least 0");
+}
+
+QString Errors::pairSpreadWithBudget()
+{
+    return QStringLiteral("the error budget does not take a pair spread; leave out --tolerance "
+                          "and --target, or the spread");
+}
+
 QString Errors::toleranceNegative()
 {
     return QStringLiteral("a tolerance must be a number of at least 0");

@@ -74,6 +74,8 @@ public:
     static QString seedFormat();
     static QString seedWithoutDraws();
     static QString photonColumnWithoutPhotons(const QString &name);
+    static QString pairSpreadNegative();
+    static QString pairSpreadWithBudget();
 
     // The error budget and the target.
     static QString toleranceFormat();

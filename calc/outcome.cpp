@@ -17,12 +17,13 @@ Outcome Outcome::of(const Placement &placement, const Settings &settings, std::u
         return outcome;
     const QRectF at = placement.area(Placement::At), ar = placement.area(Placement::Ar);
     const QRectF bt = placement.area(Placement::Bt), br = placement.area(Placement::Br);
-    outcome.result = KFactorCalculation::compute(at, ar, bt, br, settings.light);
+    outcome.result =
+        KFactorCalculation::compute(at, ar, bt, br, settings.light, settings.pairSpread);
     // The simulation splits doubly covered light by the computed scaling factors.
     if (settings.pairs > 0 && outcome.result.jointComputed())
-        outcome.counts =
-            PhotonSimulation::run(at, ar, bt, br, settings.light, outcome.result.sA,
-                                  outcome.result.sB, settings.pairs, settings.seed, row);
+        outcome.counts = PhotonSimulation::run(at, ar, bt, br, settings.light, outcome.result.sA,
+                                               outcome.result.sB, settings.pairs, settings.seed,
+                                               row, settings.pairSpread);
     if (settings.wantsBudget()) {
         ErrorBudget::Settings draws;
         draws.draws = settings.draws;

@@ -26,6 +26,27 @@ public:
     {
         return pairs >= 1 && pairs <= 1e10 && pairs == std::floor(pairs);
     }
+    /// The error budget's rules, for kfaktor-calc's options and the Python module alike. A
+    /// tolerance of the centres and of the axis: finite and at least 0.
+    static bool toleranceAllowed(double sigma, double axis)
+    {
+        return sigma >= 0 && axis >= 0 && std::isfinite(sigma) && std::isfinite(axis);
+    }
+    /// A target for K, and the share of the draws that must reach it.
+    static bool targetAllowed(double kMin) { return kMin >= -1 && kMin <= 1; }
+    static bool confidenceAllowed(double confidence) { return confidence > 0 && confidence < 1; }
+    /// The axis keeps the centres' proportion when a target is searched, which a tolerance of 0
+    /// for the centres has not.
+    static bool targetTakesTolerance(double sigma, double axis)
+    {
+        return !(sigma == 0 && axis > 0);
+    }
+    /// The budget's draws for one placement: a whole number from 1 to 1e7.
+    static bool drawsAllowed(double draws)
+    {
+        return draws >= 1 && draws <= 1e7 && draws == std::floor(draws);
+    }
+
     /// How every placement of a run is computed: under which light, and how many photon pairs
     /// are drawn for each (none when 0) from which seed.
     struct Settings
@@ -33,6 +54,9 @@ public:
         LightProfile light;
         std::uint64_t pairs = 0;
         std::uint64_t seed = defaultSeed;
+        /// The spread of a pair's partners, σ of their sum's scatter in scene units; 0 for
+        /// partners exactly opposite.
+        double pairSpread = 0;
         /// The error budget at this tolerance of every centre coordinate and of the axis; none
         /// when not asked for.
         std::optional<double> tolerance;

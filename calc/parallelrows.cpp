@@ -145,7 +145,7 @@ void ParallelRows::compute(Row &row, std::size_t part) const
         row.m_blocks[part] = PhotonSimulation::runBlock(
             p.area(Placement::At), p.area(Placement::Ar), p.area(Placement::Bt),
             p.area(Placement::Br), m_settings.light, outcome.result.sA, outcome.result.sB,
-            m_settings.pairs, m_settings.seed, row.number, part);
+            m_settings.pairs, m_settings.seed, row.number, part, m_settings.pairSpread);
     }
     if (m_progress)
         m_progress->add(pairs);

@@ -247,6 +247,8 @@ QStringList modelParts(const Arguments &arguments)
     QStringList parts;
     if (arguments.ringGiven)
         parts << QStringLiteral("light: ") + arguments.settings.light.text();
+    if (arguments.settings.pairSpread > 0)
+        parts << QStringLiteral("pair spread %1").arg(arguments.settings.pairSpread);
     if (arguments.settings.pairs > 0)
         parts << QStringLiteral("%1 photon pairs each, seed %2")
                      .arg(arguments.settings.pairs)

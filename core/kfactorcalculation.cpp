@@ -1,6 +1,7 @@
 #include "core/kfactorcalculation.h"
 
 #include "core/fuzzycompare.h"
+#include "core/pairweight.h"
 #include "core/placementlight.h"
 
 #include <QCoreApplication>
@@ -52,10 +53,21 @@ struct Pieces
     double uat, uar, uatar, ubt, ubr, ubtbr;
     double ta, tb;
 
-    template <class Measure> Pieces(const Intersections &i, Measure &&measure)
+    template <class Measure>
+    Pieces(const Intersections &i, Measure &&measure)
+        : Pieces(
+            ByIndex{}, [&i, &measure](int k) { return measure(i[k]); },
+            [&i](int k, int l) { return fuzzyEqual(i[k], i[l]); })
+    {}
+
+    /// Measures and compares the intersections by their index, 0 for I1 to 10 for I11; same(k, l)
+    /// tells that the two have surely equal measures.
+    struct ByIndex
     {
-        const QRectF &i1 = i[0], &i2 = i[1], &i3 = i[2], &i4 = i[3], &i6 = i[5], &i7 = i[6],
-                     &i9 = i[8], &i10 = i[9], &i11 = i[10];
+    };
+    template <class Measure, class Same> Pieces(ByIndex, Measure &&measure, Same &&same)
+    {
+        const int i1 = 0, i2 = 1, i3 = 2, i4 = 3, i6 = 5, i7 = 6, i9 = 8, i10 = 9, i11 = 10;
         q = measure(i11);
 
         // A piece is never negative; rounding alone can make a difference of nearly equal
@@ -65,24 +77,16 @@ struct Pieces
         // Pieces covered by exactly three of the four areas: the triple intersection minus the
         // fourfold one, and exactly 0 when the two coincide so that no rounding residue
         // survives.
-        atArBt = fuzzyEqual(i6, i11) ? 0.0 : piece(measure(i6) - q);
-        atArBr = fuzzyEqual(i7, i11) ? 0.0 : piece(measure(i7) - q);
-        arBtBr = fuzzyEqual(i10, i11) ? 0.0 : piece(measure(i10) - q);
-        atBtBr = fuzzyEqual(i9, i11) ? 0.0 : piece(measure(i9) - q);
+        atArBt = same(i6, i11) ? 0.0 : piece(measure(i6) - q);
+        atArBr = same(i7, i11) ? 0.0 : piece(measure(i7) - q);
+        arBtBr = same(i10, i11) ? 0.0 : piece(measure(i10) - q);
+        atBtBr = same(i9, i11) ? 0.0 : piece(measure(i9) - q);
 
         // Pieces covered by exactly one of Alice's and one of Bob's areas.
-        atBt = fuzzyEqual(i1, i6) && fuzzyEqual(i1, i9)
-                   ? 0.0
-                   : piece(measure(i1) - ((atArBt + atBtBr) + q));
-        arBt = fuzzyEqual(i2, i6) && fuzzyEqual(i2, i10)
-                   ? 0.0
-                   : piece(measure(i2) - ((atArBt + arBtBr) + q));
-        atBr = fuzzyEqual(i3, i7) && fuzzyEqual(i3, i9)
-                   ? 0.0
-                   : piece(measure(i3) - ((atArBr + atBtBr) + q));
-        arBr = fuzzyEqual(i4, i7) && fuzzyEqual(i4, i10)
-                   ? 0.0
-                   : piece(measure(i4) - ((atArBr + arBtBr) + q));
+        atBt = same(i1, i6) && same(i1, i9) ? 0.0 : piece(measure(i1) - ((atArBt + atBtBr) + q));
+        arBt = same(i2, i6) && same(i2, i10) ? 0.0 : piece(measure(i2) - ((atArBt + arBtBr) + q));
+        atBr = same(i3, i7) && same(i3, i9) ? 0.0 : piece(measure(i3) - ((atArBr + atBtBr) + q));
+        arBr = same(i4, i7) && same(i4, i10) ? 0.0 : piece(measure(i4) - ((atArBr + arBtBr) + q));
 
         uat = (atBt + atBr) + atBtBr;
         uar = (arBt + arBr) + arBtBr;
@@ -132,8 +136,24 @@ KFactorCalculation::Result KFactorCalculation::compute(const QRectF &at, const Q
 
 KFactorCalculation::Result KFactorCalculation::compute(const QRectF &at, const QRectF &ar,
                                                        const QRectF &bt, const QRectF &br,
+                                                       const LightProfile &light, double pairSpread)
+{
+    Q_ASSERT(pairSpread >= 0);
+    return run(at, ar, bt, br, light, Measuring::SharedEdges, pairSpread);
+}
+
+KFactorCalculation::Result KFactorCalculation::compute(const QRectF &at, const QRectF &ar,
+                                                       const QRectF &bt, const QRectF &br,
                                                        const LightProfile &light,
                                                        Measuring measuring)
+{
+    return run(at, ar, bt, br, light, measuring, 0);
+}
+
+KFactorCalculation::Result KFactorCalculation::run(const QRectF &at, const QRectF &ar,
+                                                   const QRectF &bt, const QRectF &br,
+                                                   const LightProfile &light, Measuring measuring,
+                                                   double pairSpread)
 {
     Result r;
 
@@ -158,9 +178,30 @@ KFactorCalculation::Result KFactorCalculation::compute(const QRectF &at, const Q
 
     // The plane model is the uniform profile's light; it takes the same path.
     const Pieces plain(i, [](const QRectF &r) { return area(r); });
-    const bool plane = light.isUniform();
+    const bool plane = light.isUniform() && pairSpread == 0;
     std::optional<Pieces> lit;
-    if (!plane) {
+    if (pairSpread > 0) {
+        // Each intersection becomes the weight of its Alice side and its Bob side, Bob's not
+        // reflected: the pairs' density holds the reflection. I5 and I8 are never measured.
+        const QRectF atAr = intersection(at, ar), btBr = intersection(bt, br);
+        const std::array<QRectF, 11> alice{at,   ar,       at, ar, QRectF(), atAr,
+                                           atAr, QRectF(), at, ar, atAr};
+        const std::array<QRectF, 11> bob{bt, bt,       br,   br,   QRectF(), bt,
+                                         br, QRectF(), btBr, btBr, btBr};
+        const PairWeight weight(light, pairSpread);
+        std::array<double, 11> weights;
+        weights.fill(Result::none);
+        lit.emplace(
+            Pieces::ByIndex{},
+            [&](int k) {
+                if (std::isnan(weights[k]))
+                    weights[k] = weight.weight(alice[k], bob[k]);
+                return weights[k];
+            },
+            [&](int k, int l) {
+                return fuzzyEqual(alice[k], alice[l]) && fuzzyEqual(bob[k], bob[l]);
+            });
+    } else if (!plane) {
         // The rectangles Pieces measures: every intersection but I5 and I8.
         const QRectF measured[] = {i[0], i[1], i[2], i[3], i[5], i[6], i[8], i[9], i[10]};
         lit.emplace(i, PlacementLight(light, {at, ar, btm, brm}, measured, 9,

@@ -78,6 +78,13 @@ public:
     static Result compute(const QRectF &at, const QRectF &ar, const QRectF &bt, const QRectF &br,
                           const LightProfile &light, Measuring measuring);
 
+    /// Runs the computation for pairs whose partners scatter by pairSpread ≥ 0 (PairWeight's σ,
+    /// in scene units): every region's light becomes the weight of its Alice side and its Bob
+    /// side, and the checks compare relatively, as under a ring. 0 is compute() without it,
+    /// to the last bit.
+    static Result compute(const QRectF &at, const QRectF &ar, const QRectF &bt, const QRectF &br,
+                          const LightProfile &light, double pairSpread);
+
     /// The percent text of v: floor(v × 10000 + 0.5) / 100 with two decimals and a point,
     /// whatever the locale, followed by "%". A v that is not a number gives "0.00%".
     static QString prozent(double v);
@@ -93,4 +100,8 @@ public:
     /// when the overlap is thinner than 1e-9 of the smaller of the two widths or heights: edges
     /// that meet in exact arithmetic may differ in the last bit in floating point.
     static QRectF intersection(const QRectF &a, const QRectF &b);
+
+private:
+    static Result run(const QRectF &at, const QRectF &ar, const QRectF &bt, const QRectF &br,
+                      const LightProfile &light, Measuring measuring, double pairSpread);
 };

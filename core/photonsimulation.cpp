@@ -2,6 +2,7 @@
 
 #include "core/conegeometry.h"
 #include "core/draws.h"
+#include "core/pairweight.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,7 +42,9 @@ struct Box
 class Source
 {
 public:
-    Source(const LightProfile &light, const Box &box) : m_form(light.form()), m_box(box)
+    /// halfSide: the uniform profile's square reaches this far either way from the axis.
+    Source(const LightProfile &light, const Box &box, double halfSide = ConeGeometry::sceneHalfSide)
+        : m_form(light.form()), m_box(box), m_halfSide(halfSide)
     {
         if (light.isUniform())
             return;
@@ -82,10 +85,10 @@ public:
     {
         const LightProfile::Shape shape = LightProfile::Shape(m_form.index());
         if (shape == LightProfile::Shape::Uniform) {
-            x = (2 * draws.uniform() - 1) * ConeGeometry::sceneHalfSide;
+            x = (2 * draws.uniform() - 1) * m_halfSide;
             if (x < m_box.left || x >= m_box.right)
                 return false;
-            y = (2 * draws.uniform() - 1) * ConeGeometry::sceneHalfSide;
+            y = (2 * draws.uniform() - 1) * m_halfSide;
             return true;
         }
         const double turn = draws.uniform();
@@ -129,6 +132,7 @@ private:
 
     const LightProfile::Form &m_form;
     const Box m_box;
+    const double m_halfSide;
     double m_radius = 0, m_sigma = 0, m_normalShare = 0;
     double m_from = 0, m_to = std::numeric_limits<double>::infinity();
     /// The directions seen in the box: from the angle m_spanStart on, this share of a turn.
@@ -208,6 +212,70 @@ PhotonSimulation::Counts PhotonSimulation::runBlock(const QRectF &at, const QRec
         if (!inBt && !inBr)
             continue;
         // The beam splitter is asked only where a side's two detectors overlap.
+        const int aliceBit = inAt && inAr ? (draws.uniform() < sA ? 0 : 1) : (inAt ? 0 : 1);
+        const int bobBit = inBt && inBr ? (draws.uniform() < sB ? 0 : 1) : (inBt ? 0 : 1);
+        ++byBits[aliceBit * 2 + bobBit];
+    }
+    Counts counts;
+    counts.n00 = byBits[0];
+    counts.n01 = byBits[1];
+    counts.n10 = byBits[2];
+    counts.n11 = byBits[3];
+    return counts;
+}
+
+PhotonSimulation::Counts PhotonSimulation::run(const QRectF &at, const QRectF &ar, const QRectF &bt,
+                                               const QRectF &br, const LightProfile &light,
+                                               double sA, double sB, std::uint64_t pairs,
+                                               std::uint64_t seed, std::uint64_t stream,
+                                               double pairSpread)
+{
+    Counts counts;
+    for (std::uint64_t block = 0; block < blockCount(pairs); ++block)
+        counts += runBlock(at, ar, bt, br, light, sA, sB, pairs, seed, stream, block, pairSpread);
+    return counts;
+}
+
+PhotonSimulation::Counts PhotonSimulation::runBlock(const QRectF &at, const QRectF &ar,
+                                                    const QRectF &bt, const QRectF &br,
+                                                    const LightProfile &light, double sA, double sB,
+                                                    std::uint64_t pairs, std::uint64_t seed,
+                                                    std::uint64_t stream, std::uint64_t block,
+                                                    double pairSpread)
+{
+    // Without spread no δ is drawn: the same draws, the same counts.
+    if (!(pairSpread > 0))
+        return runBlock(at, ar, bt, br, light, sA, sB, pairs, seed, stream, block);
+
+    const std::uint64_t first = block * blockPairs;
+    const std::uint64_t count = first < pairs ? std::min(blockPairs, pairs - first) : 0;
+    Draws draws(seed, stream, block);
+    const Box aliceT(at), aliceR(ar), bobT(bt), bobR(br);
+    // The ideal point u of a pair whose first photon reaches Alice's areas lies within the
+    // spread's reach of them; the uniform profile's square widens by as much, so that every such
+    // u can be drawn.
+    const double reach = PairWeight(light, pairSpread).reach();
+    const Box near(std::min(aliceT.left, aliceR.left) - reach,
+                   std::min(aliceT.top, aliceR.top) - reach,
+                   std::max(aliceT.right, aliceR.right) + reach,
+                   std::max(aliceT.bottom, aliceR.bottom) + reach);
+    const Source source(light, near, ConeGeometry::sceneHalfSide + reach);
+
+    std::uint64_t byBits[4] = {0, 0, 0, 0};
+    for (std::uint64_t n = 0; n < count; ++n) {
+        double x, y;
+        if (!source.draw(draws, x, y) || !near.contains(x, y))
+            continue;
+        // Both photons move by δ / 2 from (u, −u).
+        const double dx = 0.5 * pairSpread * draws.normal();
+        const double dy = 0.5 * pairSpread * draws.normal();
+        const double x1 = x + dx, y1 = y + dy, x2 = dx - x, y2 = dy - y;
+        const bool inAt = aliceT.contains(x1, y1), inAr = aliceR.contains(x1, y1);
+        if (!inAt && !inAr)
+            continue;
+        const bool inBt = bobT.contains(x2, y2), inBr = bobR.contains(x2, y2);
+        if (!inBt && !inBr)
+            continue;
         const int aliceBit = inAt && inAr ? (draws.uniform() < sA ? 0 : 1) : (inAt ? 0 : 1);
         const int bobBit = inBt && inBr ? (draws.uniform() < sB ? 0 : 1) : (inBt ? 0 : 1);
         ++byBits[aliceBit * 2 + bobBit];

@@ -51,4 +51,17 @@ public:
     static Counts runBlock(const QRectF &at, const QRectF &ar, const QRectF &bt, const QRectF &br,
                            const LightProfile &light, double sA, double sB, std::uint64_t pairs,
                            std::uint64_t seed, std::uint64_t stream, std::uint64_t block);
+
+    /// run() for pairs whose partners scatter by pairSpread ≥ 0 (scene units): each pair's
+    /// photons land at u + δ/2 and −u + δ/2, u as above and δ ~ N(0, pairSpread² I₂), drawn
+    /// only for a u within PairWeight::reach() of Alice's areas. Under the uniform profile u is
+    /// drawn over the scene's square widened by that reach, so that no pair that could reach a
+    /// detector is left out. 0 gives run()'s counts, to the last pair.
+    static Counts run(const QRectF &at, const QRectF &ar, const QRectF &bt, const QRectF &br,
+                      const LightProfile &light, double sA, double sB, std::uint64_t pairs,
+                      std::uint64_t seed, std::uint64_t stream, double pairSpread);
+    static Counts runBlock(const QRectF &at, const QRectF &ar, const QRectF &bt, const QRectF &br,
+                           const LightProfile &light, double sA, double sB, std::uint64_t pairs,
+                           std::uint64_t seed, std::uint64_t stream, std::uint64_t block,
+                           double pairSpread);
 };

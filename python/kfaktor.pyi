@@ -11,7 +11,7 @@ bt_side, br_x, br_y, br_side; x and y are a detector's centre, side the side of 
 active area. A side left out, or NaN, is 30. Rows count from 0.
 """
 
-from typing import Any, Literal, Mapping, NamedTuple, NoReturn, Optional, Sequence, Union
+from typing import Any, Literal, Mapping, NamedTuple, Optional, Sequence, Union
 
 import numpy
 import numpy.typing
@@ -100,8 +100,9 @@ def compute(
         DataFrame (other columns are left alone). A side column left out, or a side of NaN, is
         30.
     light: a kfaktor.Light, its text form such as "gauss:200:30", or None for the uniform light.
-    pair_spread: only 0; partners that scatter are not part of this kfaktor yet
-        (NotImplementedError).
+    pair_spread: σ of the scatter of a pair's partners in scene units, as kfaktor-calc's
+        --pair-spread: both photons move by half of a normal offset of that σ in x and in y.
+        At least 0; 0, partners exactly opposite, by default.
     messages: None, "en" or "de": adds the column message in that language.
     threads: how many threads work on the rows; all cores the process may use when None. The
         results do not depend on it.
@@ -162,6 +163,9 @@ def compute_one(
     Raises ValueError as compute() does, naming the column.
     """
 
+largest_tolerance: float
+"""The largest tolerance budget() searches for a target."""
+
 def budget(
     placements: Placements,
     sigma: float,
@@ -169,10 +173,31 @@ def budget(
     draws: int = 10000,
     seed: int = 1,
     light: LightArgument = None,
-    target: Any = None,
-) -> NoReturn:
-    """The error budget of every placement: not part of this kfaktor yet.
+    target: Union[float, tuple[float, float], None] = None,
+    messages: Optional[Language] = None,
+    *,
+    threads: Optional[int] = None,
+) -> dict[str, numpy.ndarray]:
+    """The error budget of every placement, as kfaktor-calc's --tolerance gives it.
 
-    The signature is kept for the error budget's columns; every call raises
-    NotImplementedError.
+    Each of the eight centre coordinates moves by its own normal offset with standard deviation
+    sigma, and the cone's axis by one with standard deviation axis in x and in y; sizes stay.
+
+    placements, light, messages, threads: as for compute().
+    sigma, axis: the tolerances in scene units, finite and at least 0.
+    draws: the Monte Carlo's draws for each placement, a whole number from 1 to 1e7.
+    seed: as for photons(). Row i draws from kfaktor-calc's stream for row i, so the figures
+        are kfaktor-calc's for the same rows and seed.
+    target: None, KMIN, or (KMIN, CONF): also search the largest sigma at which a share CONF
+        (default 0.95) of the draws has K >= KMIN, the axis keeping its proportion to sigma.
+
+    Returns a dict of numpy arrays of length N, float64 and NaN where a row has no K: k; the
+    exact sensitivities dk_at_x, dk_at_y, ..., dk_br_y, dk_axis_x, dk_axis_y; the linear spread
+    k_sd_linear; over the draws k_mean, k_sd, k_q025, k_q50, k_q975 and no_answer, the share of
+    draws without K; with a target tolerance_needed, which is largest_tolerance when even that
+    reaches the target and NaN when the placement itself misses it; and verdict, as compute()
+    gives it.
+
+    Raises ValueError as compute() does, and for a tolerance, draws, seed or target out of
+    range.
     """

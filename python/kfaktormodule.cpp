@@ -21,6 +21,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace py = pybind11;
@@ -28,21 +29,35 @@ using namespace pybind11::literals;
 
 namespace {
 /// Which of the table's result columns a call gives, besides the verdict and the messages.
-enum class Part { Computation, Photons };
+enum class Part { Computation, Photons, Budget };
 
-std::vector<int> numberColumns(Part part)
+/// The columns of part; a budget's with tolerance_needed when it searches a target.
+std::vector<int> numberColumns(Part part, bool target = false)
 {
     using Column = Columns::ResultColumn;
+    using Shown = Column::Shown;
     std::vector<int> columns;
     const std::vector<Column> &table = Columns::resultColumns();
     for (std::size_t i = 0; i < table.size(); ++i) {
-        if (table[i].kind != Column::Kind::Number)
+        const Column &column = table[i];
+        if (column.kind != Column::Kind::Number)
             continue;
-        const bool photons = table[i].shown == Column::Shown::WithPhotons;
-        // The error budget's columns belong to a call of their own.
-        const bool budget = table[i].shown == Column::Shown::WithTolerance
-                            || table[i].shown == Column::Shown::WithTarget;
-        if (!budget && photons == (part == Part::Photons))
+        bool wanted = false;
+        switch (part) {
+        case Part::Computation:
+            wanted = column.shown == Shown::Always || column.shown == Shown::WithRing;
+            break;
+        case Part::Photons:
+            wanted = column.shown == Shown::WithPhotons;
+            break;
+        case Part::Budget:
+            // K beside its spread, so that the bias needs no second call.
+            wanted = column.shown == Shown::WithTolerance
+                     || (column.shown == Shown::WithTarget && target)
+                     || std::string_view(column.name) == "k";
+            break;
+        }
+        if (wanted)
             columns.push_back(int(i));
     }
     return columns;
@@ -58,6 +73,7 @@ struct Request
 {
     Outcome::Settings settings;
     Part part = Part::Computation;
+    bool target = false;
     /// English or German messages, or none.
     std::optional<bool> english;
     unsigned threads = 1;
@@ -85,17 +101,12 @@ unsigned readThreads(const std::optional<long long> &threads)
     return unsigned(*threads);
 }
 
-/// Partners that scatter are not modelled yet: only 0 is taken.
-void checkPairSpread(double pairSpread)
+/// The spread of a pair's partners, kfaktor-calc's --pair-spread: finite and at least 0.
+double readPairSpread(double pairSpread)
 {
     if (!(pairSpread >= 0) || !std::isfinite(pairSpread))
         throw py::value_error("pair_spread must be a finite number of at least 0");
-    if (pairSpread > 0) {
-        PyErr_SetString(PyExc_NotImplementedError,
-                        "pair_spread: partners that scatter are not part of this kfaktor yet; "
-                        "every pair's partners lie exactly opposite, pair_spread=0");
-        throw py::error_already_set();
-    }
+    return pairSpread;
 }
 
 std::uint64_t readPairs(py::handle pairs)
@@ -147,7 +158,11 @@ bool computeWithoutGil(const PlacementColumns &columns, const Request &request,
     using Clock = std::chrono::steady_clock;
     const std::size_t rows = columns.rows();
     WorkerPool pool(int(std::min<std::size_t>(request.threads, std::max<std::size_t>(rows, 1))));
-    ParallelRows parallel(pool, request.settings, nullptr, {}, deliver);
+    // As in kfaktor-calc, fewer rows than threads share each row's budget among the idle ones.
+    Outcome::Settings settings = request.settings;
+    if (rows > 0 && rows < request.threads)
+        settings.budgetThreads = int(request.threads / rows);
+    ParallelRows parallel(pool, settings, nullptr, {}, deliver);
     bool stopped = false;
     Clock::time_point asked = Clock::now();
     const auto listen = [&] {
@@ -180,7 +195,7 @@ py::dict computeRows(py::handle placements, const Request &request, bool single 
 {
     const PlacementColumns columns(placements);
     const std::size_t rows = columns.rows();
-    const std::vector<int> numbers = numberColumns(request.part);
+    const std::vector<int> numbers = numberColumns(request.part, request.target);
     std::vector<py::array_t<double>> arrays;
     std::vector<double *> outputs;
     for (std::size_t k = 0; k < numbers.size(); ++k) {
@@ -262,8 +277,9 @@ placements: an array of shape (N, 12) in the order at_x, at_y, at_side, ar_x, ..
     mapping of these names to one-dimensional arrays of one length, such as a pandas DataFrame
     (other columns are left alone). A side column left out, or a side of NaN, is 30.
 light: a kfaktor.Light, its text form such as "gauss:200:30", or None for the uniform light.
-pair_spread: only 0; partners that scatter are not part of this kfaktor yet
-    (NotImplementedError).
+pair_spread: σ of the scatter of a pair's partners in scene units, as kfaktor-calc's
+    --pair-spread: both photons move by half of a normal offset of that σ in x and in y.
+    At least 0; 0, partners exactly opposite, by default.
 messages: None, "en" or "de": adds the column message in that language.
 threads: how many threads work on the rows; all cores the process may use when None. The
     results do not depend on it.
@@ -303,16 +319,78 @@ light as floats, verdict as a string, and message, a string with messages and No
 
 Raises ValueError as compute() does, naming the column.)";
 
-const char *const budgetDoc = R"(The error budget of every placement: not part of this kfaktor yet.
+const char *const budgetDoc =
+    R"(The error budget of every placement, as kfaktor-calc's --tolerance gives it.
 
-The signature is kept for the error budget's columns; every call raises NotImplementedError.)";
+Each of the eight centre coordinates moves by its own normal offset with standard deviation
+sigma, and the cone's axis by one with standard deviation axis in x and in y; sizes stay.
+
+placements, light, messages, threads: as for compute().
+sigma, axis: the tolerances in scene units, finite and at least 0.
+draws: the Monte Carlo's draws for each placement, a whole number from 1 to 1e7.
+seed: as for photons(). Row i draws from kfaktor-calc's stream for row i, so the figures are
+    kfaktor-calc's for the same rows and seed.
+target: None, KMIN, or (KMIN, CONF): also search the largest sigma at which a share CONF
+    (default 0.95) of the draws has K >= KMIN, the axis keeping its proportion to sigma.
+
+Returns a dict of numpy arrays of length N, float64 and NaN where a row has no K: k; the exact
+sensitivities dk_at_x, dk_at_y, ..., dk_br_y, dk_axis_x, dk_axis_y; the linear spread
+k_sd_linear; over the draws k_mean, k_sd, k_q025, k_q50, k_q975 and no_answer, the share of
+draws without K; with a target tolerance_needed, which is largest_tolerance when even that
+reaches the target and NaN when the placement itself misses it; and verdict, as compute() gives
+it.
+
+Raises ValueError as compute() does, and for a tolerance, draws, seed or target out of range.)";
+
+/// The target argument: KMIN or (KMIN, CONF), under kfaktor-calc's rules for --target.
+void readTarget(py::handle target, Outcome::Settings &settings)
+{
+    if (target.is_none())
+        return;
+    double kMin = 0, confidence = ErrorBudget::defaultConfidence;
+    try {
+        if (py::isinstance<py::sequence>(target) && !py::isinstance<py::str>(target)) {
+            const py::sequence pair = py::reinterpret_borrow<py::sequence>(target);
+            if (pair.size() != 2)
+                throw py::cast_error();
+            kMin = pair[0].cast<double>();
+            confidence = pair[1].cast<double>();
+        } else {
+            kMin = target.cast<double>();
+        }
+    } catch (const py::cast_error &) {
+        throw py::value_error("target: expected KMIN or (KMIN, CONF)");
+    }
+    if (!Outcome::targetAllowed(kMin))
+        throw py::value_error("target: " + Errors::targetRange().toStdString());
+    if (!Outcome::confidenceAllowed(confidence))
+        throw py::value_error("target: " + Errors::confidenceRange().toStdString());
+    if (!Outcome::targetTakesTolerance(*settings.tolerance, settings.axisTolerance))
+        throw py::value_error("target: the axis keeps its proportion to sigma, which is 0; give "
+                              "sigma above 0");
+    settings.targetK = kMin;
+    settings.confidence = confidence;
+}
+
+int readDraws(py::handle draws)
+{
+    double count = 0;
+    try {
+        count = draws.cast<double>();
+    } catch (const py::cast_error &) {
+        count = std::nan("");
+    }
+    if (!Outcome::drawsAllowed(count))
+        throw py::value_error("draws: " + Errors::drawCount().toStdString());
+    return int(count);
+}
 
 Request request(py::handle light, double pairSpread, const std::optional<std::string> &messages,
                 const std::optional<long long> &threads)
 {
     Request r;
     r.settings.light = LightArgument::read(light);
-    checkPairSpread(pairSpread);
+    r.settings.pairSpread = readPairSpread(pairSpread);
     r.english = readMessages(messages);
     r.threads = readThreads(threads);
     return r;
@@ -469,14 +547,26 @@ PYBIND11_MODULE(kfaktor, m)
         "at"_a, "ar"_a, "bt"_a, "br"_a, "light"_a = py::none(), "pair_spread"_a = 0.0,
         "messages"_a = py::none(), computeOneDoc);
 
+    m.attr("largest_tolerance") = ErrorBudget::largestTolerance;
+
     m.def(
         "budget",
-        [](py::object, py::object, py::object, py::object, py::object, py::object,
-           py::object) -> py::object {
-            PyErr_SetString(PyExc_NotImplementedError,
-                            "the error budget is not part of this kfaktor yet");
-            throw py::error_already_set();
+        [](py::object placements, double sigma, double axis, py::object draws, py::object seed,
+           py::object light, py::object target, const std::optional<std::string> &messages,
+           const std::optional<long long> &threads) {
+            Request r = request(light, 0.0, messages, threads);
+            r.part = Part::Budget;
+            if (!Outcome::toleranceAllowed(sigma, axis))
+                throw py::value_error("sigma, axis: " + Errors::toleranceNegative().toStdString());
+            r.settings.tolerance = sigma;
+            r.settings.axisTolerance = axis;
+            r.settings.draws = readDraws(draws);
+            r.settings.seed = readSeed(seed);
+            readTarget(target, r.settings);
+            r.target = r.settings.targetK.has_value();
+            return computeRows(placements, r);
         },
-        "placements"_a, "sigma"_a, "axis"_a = 0.0, "draws"_a = 10000, "seed"_a = 1,
-        "light"_a = py::none(), "target"_a = py::none(), budgetDoc);
+        "placements"_a, "sigma"_a, "axis"_a = 0.0, "draws"_a = ErrorBudget::defaultDraws,
+        "seed"_a = Outcome::defaultSeed, "light"_a = py::none(), "target"_a = py::none(),
+        "messages"_a = py::none(), py::kw_only(), "threads"_a = py::none(), budgetDoc);
 }

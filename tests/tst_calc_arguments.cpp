@@ -238,6 +238,27 @@ private slots:
             << "--seed: seeds the photon pairs' and the error budget's draws; give --photons, "
                "--tolerance or --target too";
 
+        // The pair spread.
+        QTest::newRow("negative pair spread") << withPlacement({"--pair-spread", "-1"})
+                                              << "--pair-spread -1: the pair spread must be a "
+                                                 "number of at least 0";
+        QTest::newRow("pair spread not a number") << withPlacement({"--pair-spread", "wide"})
+                                                  << "--pair-spread wide: 'wide' is not a number";
+        QTest::newRow("pair spread not finite")
+            << withPlacement({"--pair-spread", "1e999"})
+            << "--pair-spread 1e999: '1e999' is not a finite number";
+        QTest::newRow("pair spread twice")
+            << withPlacement({"--pair-spread", "1", "--pair-spread", "2"})
+            << "--pair-spread: given more than once";
+        const QString withBudget = "the error budget does not take a pair spread; leave out "
+                                   "--tolerance and --target, or the spread";
+        QTest::newRow("pair spread with a tolerance")
+            << withPlacement({"--tolerance", "0.5", "--pair-spread", "2"})
+            << "--pair-spread 2: " + withBudget;
+        QTest::newRow("pair spread with a target")
+            << withPlacement({"--pair-spread", "2", "--target", "0.5"})
+            << "--pair-spread 2: " + withBudget;
+
         // The error budget and the target.
         const QString negative = "a tolerance must be a number of at least 0";
         QTest::newRow("negative tolerance")

@@ -79,7 +79,7 @@ QByteArray withoutColumns(const QByteArray &csv, const QStringList &names)
 /// pairs drawn from the seed and the row's stream, every number left out that the verdict
 /// leaves out.
 void checkRow(const QHash<QString, QString> &row, const LightProfile &light, std::uint64_t pairs,
-              std::uint64_t seed, std::uint64_t stream)
+              std::uint64_t seed, std::uint64_t stream, double pairSpread = 0)
 {
     const QByteArray where = "row " + QByteArray::number(stream);
     QRectF areas[4];
@@ -103,7 +103,7 @@ void checkRow(const QHash<QString, QString> &row, const LightProfile &light, std
         QCOMPARE(row.value("verdict"), QStringLiteral("out-of-range"));
     } else {
         const KFactorCalculation::Result r =
-            KFactorCalculation::compute(areas[0], areas[1], areas[2], areas[3], light);
+            KFactorCalculation::compute(areas[0], areas[1], areas[2], areas[3], light, pairSpread);
         const bool ok = r.verdict == KFactorCalculation::Verdict::Ok;
         expected["uat"] = r.uat;
         expected["uar"] = r.uar;
@@ -117,8 +117,9 @@ void checkRow(const QHash<QString, QString> &row, const LightProfile &light, std
             expected["p01"] = r.p01;
             expected["p10"] = r.p10;
             expected["p11"] = r.p11;
-            const PhotonSimulation::Counts n = PhotonSimulation::run(
-                areas[0], areas[1], areas[2], areas[3], light, r.sA, r.sB, pairs, seed, stream);
+            const PhotonSimulation::Counts n =
+                PhotonSimulation::run(areas[0], areas[1], areas[2], areas[3], light, r.sA, r.sB,
+                                      pairs, seed, stream, pairSpread);
             expected["n00"] = double(n.n00);
             expected["n01"] = double(n.n01);
             expected["n10"] = double(n.n10);
@@ -205,6 +206,68 @@ private slots:
         }
         for (const QString &verdict : verdicts)
             QVERIFY2(reached.contains(verdict), qPrintable(verdict));
+    }
+
+    void pairSpreadRowsAreTheCoreRun_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<LightProfile>("light");
+        QTest::addColumn<double>("spread");
+        QTest::addColumn<QString>("pairs");
+        QTest::newRow("single, Gaussian ring")
+            << (QStringList{"--ring", "gauss", "--pair-spread", "3"} + reference) << QByteArray()
+            << LightProfile::gauss() << 3.0 << "3e3";
+        // Pairs in several blocks, which the threads share.
+        QTest::newRow("single, blocks on two threads")
+            << (QStringList{"--ring", "gauss", "--pair-spread", "10", "--threads", "2"} + reference)
+            << QByteArray() << LightProfile::gauss() << 10.0 << "2.5e6";
+        QTest::newRow("sweep, uniform") << (QStringList{"--ring", "uniform", "--pair-spread", "1.5",
+                                                        "--sweep", "bt.x=200:230:10"}
+                                            + reference)
+                                        << QByteArray() << LightProfile() << 1.5 << "3e3";
+        QTest::newRow("batch, annulus")
+            << QStringList{"--ring", "annulus", "--pair-spread=10", "--csv"} << batch
+            << LightProfile::annulus() << 10.0 << "3e3";
+    }
+
+    /// With a pair spread every row is the core's run with it, K and photon pairs alike.
+    void pairSpreadRowsAreTheCoreRun()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, input);
+        QFETCH(LightProfile, light);
+        QFETCH(double, spread);
+        QFETCH(QString, pairs);
+        const CalcProcess::Run run =
+            CalcProcess::run(arguments + QStringList{"--photons", pairs, "--seed", "77"}, input);
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        const QList<QHash<QString, QString>> table = tableOf(run.out);
+        QVERIFY(!table.isEmpty());
+        for (qsizetype i = 0; i < table.size(); ++i) {
+            checkRow(table[i], light, std::uint64_t(pairs.toDouble()), 77, std::uint64_t(i),
+                     spread);
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+
+    /// A spread of 0 is the run without one, byte for byte.
+    void noPairSpreadIsWithout()
+    {
+        const QStringList arguments =
+            QStringList{"--ring", "gauss", "--photons", "2000", "--sweep", "bt.x=200:230:5"}
+            + reference;
+        const CalcProcess::Run without = CalcProcess::run(arguments);
+        QCOMPARE(without.exitCode, 0);
+        const CalcProcess::Run zero =
+            CalcProcess::run(QStringList{"--pair-spread", "0"} + arguments);
+        QCOMPARE(zero.exitCode, 0);
+        QCOMPARE(zero.out, without.out);
+        const CalcProcess::Run spread =
+            CalcProcess::run(QStringList{"--pair-spread", "3"} + arguments);
+        QCOMPARE(spread.exitCode, 0);
+        QVERIFY(spread.out != without.out);
     }
 
     void uniformKeepsEveryColumn_data()

@@ -148,6 +148,10 @@ private slots:
         QTest::newRow("sweep with photons")
             << photonSweep
             << QStringList{"k_sim ± se", "light: gauss:200:30", "20000 photon pairs each, seed 9"};
+        QTest::newRow("sweep with a pair spread")
+            << (photonSweep + QStringList{"--pair-spread", "2.5"})
+            << QStringList{"k_sim ± se", "light: gauss:200:30", "pair spread 2.5",
+                           "20000 photon pairs each, seed 9"};
         QTest::newRow("grid under the annulus")
             << (grid + QStringList{"--ring", "annulus:90:130"})
             << QStringList{"K", "br = (100, -40…0), 30 × 30", "light: annulus:90:130"};

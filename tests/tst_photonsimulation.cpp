@@ -1,5 +1,6 @@
 #include "core/detectorarea.h"
 #include "core/kfactorcalculation.h"
+#include "core/pairweight.h"
 #include "core/photonsimulation.h"
 
 #include <QtTest>
@@ -116,6 +117,9 @@ private Q_SLOTS:
     void blocksStandAlone();
     void bitsFollowTheBeamSplitters();
     void noCoincidences();
+    void spreadAgreesWithTheWeightedK_data();
+    void spreadAgreesWithTheWeightedK();
+    void noSpreadSameCounts();
 };
 
 void TestPhotonSimulation::agreesWithTheWeightedK_data()
@@ -269,6 +273,72 @@ void TestPhotonSimulation::noCoincidences()
     QCOMPARE(c.coincidences(), std::uint64_t(0));
     QVERIFY(std::isnan(c.k()));
     QVERIFY(std::isnan(c.standardError()));
+}
+
+void TestPhotonSimulation::spreadAgreesWithTheWeightedK_data()
+{
+    QTest::addColumn<LightProfile>("light");
+    QTest::addColumn<double>("spread");
+    QTest::addColumn<quint64>("pairs");
+
+    QTest::newRow("uniform, 3") << LightProfile() << 3.0 << quint64(700000);
+    QTest::newRow("annulus, 3") << LightProfile::annulus() << 3.0 << quint64(60000);
+    QTest::newRow("gauss, 3") << LightProfile::gauss() << 3.0 << quint64(60000);
+    QTest::newRow("gauss, 10") << LightProfile::gauss() << 10.0 << quint64(80000);
+}
+
+// The photons' own draws of δ against the weights' integral: k_sim against K, and the
+// coincidences against W(A, B) as a share of the light the pairs are drawn from.
+void TestPhotonSimulation::spreadAgreesWithTheWeightedK()
+{
+    QFETCH(LightProfile, light);
+    QFETCH(double, spread);
+    QFETCH(quint64, pairs);
+
+    constexpr int seeds = 20;
+    double total = totalLight(light);
+    if (light.isUniform()) {
+        const double side = 800 + 2 * PairWeight(light, spread).reach();
+        total = side * side;
+    }
+    Sample k, rate;
+    std::uint64_t stream = 0;
+    for (const Placement &p : placements()) {
+        const QRectF at = p.area(0), ar = p.area(1), bt = p.area(2), br = p.area(3);
+        const auto exact = KFactorCalculation::compute(at, ar, bt, br, light, spread);
+        QVERIFY2(exact.verdict == Verdict::Ok, p.name);
+        const auto plain = KFactorCalculation::compute(at, ar, bt, br, light);
+        // The spread must matter for the test to tell anything.
+        QVERIFY2(std::abs(exact.ta - plain.ta) > 1e-3 * plain.ta, p.name);
+        const double share = exact.ta / total;
+        for (int seed = 1; seed <= seeds; ++seed) {
+            const auto counts = PhotonSimulation::run(at, ar, bt, br, light, exact.sA, exact.sB,
+                                                      pairs, seed, stream++, spread);
+            const double n = counts.coincidences();
+            QVERIFY2(n > 300, p.name);
+            k.z.push_back((counts.k() - exact.k) / counts.standardError());
+            rate.z.push_back((n - pairs * share) / std::sqrt(pairs * share * (1 - share)));
+        }
+    }
+    QVERIFY2(k.looksStandardNormal(), qPrintable(k.describe()));
+    QVERIFY2(rate.looksStandardNormal(), qPrintable(rate.describe()));
+}
+
+void TestPhotonSimulation::noSpreadSameCounts()
+{
+    const Placement &p = placements()[1];
+    const QRectF at = p.area(0), ar = p.area(1), bt = p.area(2), br = p.area(3);
+    const auto bits = [](const PhotonSimulation::Counts &c) {
+        return std::array{c.n00, c.n01, c.n10, c.n11};
+    };
+    for (const LightProfile &light : {LightProfile(), LightProfile::gauss()}) {
+        const auto without = PhotonSimulation::run(at, ar, bt, br, light, 0.4, 0.6, 300000, 5, 2);
+        QVERIFY(without.coincidences() > 0);
+        QCOMPARE(bits(PhotonSimulation::run(at, ar, bt, br, light, 0.4, 0.6, 300000, 5, 2, 0.0)),
+                 bits(without));
+        QVERIFY(bits(PhotonSimulation::run(at, ar, bt, br, light, 0.4, 0.6, 300000, 5, 2, 1.0))
+                != bits(without));
+    }
 }
 
 QTEST_APPLESS_MAIN(TestPhotonSimulation)

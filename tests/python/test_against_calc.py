@@ -8,6 +8,9 @@ from conftest import assert_same_bits, numbers, placements, run_calc
 
 NUMBERS = ["uat", "uar", "uatar", "ubt", "ubr", "ubtbr", "p00", "p01", "p10", "p11", "k", "light"]
 PHOTONS = ["n00", "n01", "n10", "n11", "k_sim", "k_sim_se"]
+BUDGET = ["k", "dk_at_x", "dk_at_y", "dk_ar_x", "dk_ar_y", "dk_bt_x", "dk_bt_y", "dk_br_x",
+          "dk_br_y", "dk_axis_x", "dk_axis_y", "k_sd_linear", "k_mean", "k_sd", "k_q025", "k_q50",
+          "k_q975", "no_answer"]
 
 
 @pytest.mark.parametrize("light,radius,count", [
@@ -52,6 +55,28 @@ def test_photons_are_calcs(light, seed):
 
 
 
+@pytest.mark.parametrize("light,spread", [("uniform", 2.0), ("gauss:200:30", 3.0),
+                                          ("annulus:185:215", 10.0)])
+def test_pair_spread_is_calcs(light, spread):
+    rows = placements(40, 200 if light != "uniform" else 100, seed=9)
+    ours = kfaktor.compute(rows, light=light, pair_spread=spread)
+    ours.update(kfaktor.photons(rows, 3000, seed=2, light=light, pair_spread=spread))
+    theirs = run_calc(rows, "--ring", light, "--pair-spread", str(spread), "--photons", "3000",
+                      "--seed", "2", "--columns", ",".join(NUMBERS + PHOTONS + ["verdict"]))
+    for name in NUMBERS + PHOTONS:
+        assert_same_bits(ours[name], numbers(theirs[name]), name)
+    assert ours["verdict"].tolist() == theirs["verdict"]
+    # The spread moves K where K was given.
+    plain = kfaktor.compute(rows, light=light)
+    ok = ours["verdict"] == "ok"
+    assert ok.sum() > 5
+    assert not np.array_equal(ours["k"][ok], plain["k"][ok])
+    # 0 is the computation without a spread, to the last bit.
+    zero = kfaktor.compute(rows, light=light, pair_spread=0.0)
+    for name in NUMBERS:
+        assert_same_bits(zero[name], plain[name], name)
+
+
 def test_photons_in_several_blocks_are_calcs():
     # More pairs than one block holds: each placement's pairs come from several streams.
     rows = placements(3, 200, seed=4)
@@ -61,3 +86,27 @@ def test_photons_in_several_blocks_are_calcs():
     for name in PHOTONS:
         assert_same_bits(ours[name], numbers(theirs[name]), name)
     assert np.nansum(ours["n00"] + ours["n11"]) > 0
+
+
+@pytest.mark.parametrize("light,threads", [("uniform", 1), ("uniform", 3), ("gauss:200:30", 2)])
+def test_budget_is_calcs(light, threads):
+    # One row on several threads shares its draws among them, as kfaktor-calc does.
+    rows = placements(40, 200 if light != "uniform" else 100, seed=11)
+    if threads > 1:
+        rows = rows[kfaktor.compute(rows, light=light)["verdict"] == "ok"][:1]
+    ours = kfaktor.budget(rows, 0.4, axis=0.2, draws=500, seed=9, light=light,
+                          target=(0.5, 0.9), threads=threads)
+    theirs = run_calc(rows, "--ring", light, "--tolerance", "0.4:0.2", "--draws", "500",
+                      "--seed", "9", "--target", "0.5:0.9", "--threads", "1",
+                      "--columns", ",".join(BUDGET + ["tolerance_needed", "verdict"]))
+    assert list(ours) == BUDGET + ["tolerance_needed", "verdict"]
+    for name in BUDGET + ["tolerance_needed"]:
+        assert_same_bits(ours[name], numbers(theirs[name]), name)
+    assert ours["verdict"].tolist() == theirs["verdict"]
+    assert np.isfinite(ours["k_sd"]).any()
+
+
+def test_budget_without_target_has_no_tolerance_needed():
+    rows = placements(3, 100, seed=2)
+    ours = kfaktor.budget(rows, 0.5, draws=50)
+    assert list(ours) == BUDGET + ["verdict"]

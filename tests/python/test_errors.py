@@ -111,13 +111,36 @@ def test_what_kfaktor_calc_says_of_pairs_and_seeds():
         "--seed -1: " + str(seed.value)[6:]
 
 
-def test_what_is_not_built_yet_says_so():
-    with pytest.raises(NotImplementedError, match="pair_spread"):
-        kfaktor.compute([GOOD], pair_spread=2.0)
-    with pytest.raises(NotImplementedError, match="pair_spread"):
-        kfaktor.photons([GOOD], 10, pair_spread=0.5)
-    with pytest.raises(NotImplementedError, match="error budget"):
-        kfaktor.budget([GOOD], sigma=1.0)
+@pytest.mark.parametrize("kwargs,option,message", [
+    ({"sigma": -1.0}, ["--tolerance", "-1"], "a tolerance must be a number of at least 0"),
+    ({"sigma": 1.0, "axis": -0.5}, ["--tolerance", "1:-0.5"],
+     "a tolerance must be a number of at least 0"),
+    ({"sigma": 1.0, "draws": 0}, ["--tolerance", "1", "--draws", "0"],
+     "the number of draws must be a whole number from 1 to 1e7"),
+    ({"sigma": 1.0, "draws": 2.5}, ["--tolerance", "1", "--draws", "2.5"],
+     "the number of draws must be a whole number from 1 to 1e7"),
+    ({"sigma": 1.0, "target": 1.5}, ["--tolerance", "1", "--target", "1.5"],
+     "KMIN must be a number from -1 to 1"),
+    ({"sigma": 1.0, "target": (0.5, 1.0)}, ["--tolerance", "1", "--target", "0.5:1"],
+     "CONF must be a number between 0 and 1, both excluded"),
+])
+def test_what_kfaktor_calc_says_of_a_budget(kwargs, option, message):
+    placement = ["at=-100,0", "ar=-100,20", "bt=100,0", "br=100,-20"]
+    with pytest.raises(ValueError) as error:
+        kfaktor.budget([GOOD], **kwargs)
+    assert str(error.value).endswith(": " + message)
+    assert calc_error(*option, *placement).endswith(": " + message)
+
+
+@pytest.mark.parametrize("kwargs,match", [
+    ({"sigma": float("inf")}, "at least 0"),
+    ({"sigma": 0.0, "axis": 1.0, "target": 0.5}, "sigma above 0"),
+    ({"sigma": 1.0, "target": (0.5,)}, "KMIN or \\(KMIN, CONF\\)"),
+    ({"sigma": 1.0, "target": "high"}, "KMIN or \\(KMIN, CONF\\)"),
+])
+def test_budget_arguments_it_refuses(kwargs, match):
+    with pytest.raises(ValueError, match=match):
+        kfaktor.budget([GOOD], **kwargs)
 
 
 def test_a_failed_check_is_data():
