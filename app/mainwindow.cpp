@@ -63,7 +63,7 @@ bool sameDetector(const Detector &a, const Detector &b)
 
 bool MainWindow::Setup::operator==(const Setup &other) const
 {
-    return light == other.light
+    return light == other.light && pairSpread == other.pairSpread
            && std::equal(placement.detectors.begin(), placement.detectors.end(),
                          other.placement.detectors.begin(), sameDetector);
 }
@@ -170,6 +170,18 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
         tolerances->addAction(entry);
     }
     connect(tolerances, &QActionGroup::triggered, this, &MainWindow::chooseTolerance);
+
+    // One pair spread at a time; none at start, as the program has always computed.
+    auto *spreads = new QActionGroup(this);
+    const std::pair<QAction *, double> spreadEntries[] = {{ui->actionPairSpread0, 0},
+                                                          {ui->actionPairSpread1, 1},
+                                                          {ui->actionPairSpread3, 3},
+                                                          {ui->actionPairSpread10, 10}};
+    for (const auto &[entry, sigma] : spreadEntries) {
+        entry->setData(sigma);
+        spreads->addAction(entry);
+    }
+    connect(spreads, &QActionGroup::triggered, this, &MainWindow::choosePairSpread);
     connect(kegel, &Kegel::budgetReady, this, &MainWindow::takeBudget);
 
     connect(sidePanel, &legende::atnpos, kegel, &Kegel::nposat);
@@ -304,6 +316,7 @@ void MainWindow::showLight()
     const QActionGroup *lights = ui->actionPlane->actionGroup();
     const QAction *checked = lights ? lights->checkedAction() : nullptr;
     const bool plane = !checked || checked == ui->actionPlane;
+    QStringList parts;
     if (checked == ui->actionCustomLight) {
         const LightProfile &light = kegel->currentLight();
         const QString name = light.shape() == LightProfile::Shape::Annulus
@@ -313,11 +326,33 @@ void MainWindow::showLight()
                                  : tr("Gaußscher Ring (Radius %1, Halbwertsbreite %2)")
                                        .arg(QString::number(light.radius(), 'g', 17),
                                             QString::number(light.fwhm(), 'g', 17));
-        lightNote->setText(tr("Alle Werte gewichtet mit dem Licht: %1").arg(name));
+        parts << tr("Alle Werte gewichtet mit dem Licht: %1").arg(name);
     } else if (!plane) {
-        lightNote->setText(tr("Alle Werte gewichtet mit dem Licht: %1").arg(checked->text()));
+        parts << tr("Alle Werte gewichtet mit dem Licht: %1").arg(checked->text());
     }
-    lightNote->setVisible(!plane);
+    const double spread = kegel->currentPairSpread();
+    if (spread != 0)
+        parts << tr("Paarstreuung: %1").arg(QString::number(spread, 'g', 17));
+    lightNote->setText(parts.join(QStringLiteral("; ")));
+    lightNote->setVisible(!parts.isEmpty());
+}
+
+void MainWindow::choosePairSpread(QAction *entry)
+{
+    kegel->setPairSpread(entry->data().toDouble());
+    showLight();
+}
+
+void MainWindow::checkPairSpreadEntry()
+{
+    QActionGroup *spreads = ui->actionPairSpread0->actionGroup();
+    if (!spreads)
+        return;
+    // A pasted amount the menu does not offer leaves every entry unchecked.
+    spreads->setExclusive(false);
+    for (QAction *entry : spreads->actions())
+        entry->setChecked(entry->data().toDouble() == kegel->currentPairSpread());
+    spreads->setExclusive(true);
 }
 
 void MainWindow::applySetup(const Setup &setup)
@@ -326,7 +361,10 @@ void MainWindow::applySetup(const Setup &setup)
     kegel->setPlacement(setup.placement);
     if (kegel->currentLight() != setup.light)
         kegel->setLight(setup.light);
+    if (kegel->currentPairSpread() != setup.pairSpread)
+        kegel->setPairSpread(setup.pairSpread);
     checkLightEntry();
+    checkPairSpreadEntry();
     showLight();
 }
 
@@ -334,7 +372,7 @@ void MainWindow::record()
 {
     if (kegel->isDragging())
         return;
-    const Setup now{kegel->placement(), kegel->currentLight()};
+    const Setup now{kegel->placement(), kegel->currentLight(), kegel->currentPairSpread()};
     if (!recorded) {
         recorded = now;
         return;
@@ -351,8 +389,8 @@ void MainWindow::copyPlacement()
     // A correction the pending tick would make is part of the placement on screen.
     if (kegel->tickScheduled())
         kegel->tick();
-    QGuiApplication::clipboard()->setText(
-        PlacementText::write(kegel->placement(), kegel->currentLight()));
+    QGuiApplication::clipboard()->setText(PlacementText::write(
+        kegel->placement(), kegel->currentLight(), kegel->currentPairSpread()));
 }
 
 QString MainWindow::placementProblem(const Placement &placement) const
@@ -436,7 +474,10 @@ void MainWindow::pastePlacement()
     kegel->setPlacement(reading->placement);
     if (kegel->currentLight() != reading->light)
         kegel->setLight(reading->light);
+    if (kegel->currentPairSpread() != reading->pairSpread)
+        kegel->setPairSpread(reading->pairSpread);
     checkLightEntry();
+    checkPairSpreadEntry();
     showLight();
 }
 

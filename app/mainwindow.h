@@ -32,6 +32,7 @@ public:
     {
         Placement placement;
         LightProfile light;
+        double pairSpread = 0;
         bool operator==(const Setup &other) const;
     };
     /// Puts the view and the menus in the setup; the next tick records nothing.
@@ -49,6 +50,8 @@ private Q_SLOTS:
     void chooseLight(QAction *entry);
     /// Computes the error budget at the checked "Toleranz" entry's tolerance, or none.
     void chooseTolerance(QAction *entry);
+    /// Lets the pairs' photons scatter by the checked "Paarstreuung" entry's amount.
+    void choosePairSpread(QAction *entry);
     /// Keeps the budget the view worked out for the line below the light's.
     void takeBudget(const ErrorBudget::Result &result);
     /// Puts the kfaktor-calc command for the current placement and light on the clipboard.
@@ -68,6 +71,8 @@ private:
     void showTolerance();
     /// Checks the "Licht" entry that the view's light is.
     void checkLightEntry();
+    /// Checks the "Paarstreuung" entry of the view's pair spread; none for another amount.
+    void checkPairSpreadEntry();
     /// Why a placement read from text breaks the panel's rules, or nothing.
     QString placementProblem(const Placement &placement) const;
     /// Lets the window's minimum give way to a screen that is smaller, the content scrolling.

@@ -42,6 +42,7 @@ private Q_SLOTS:
     void spaceBarAndTypedCentreAreUndone();
     void ctrlZInAFieldBeingTypedUndoesTyping();
     void sizeAndLightAreUndone();
+    void pairSpreadIsCopiedPastedAndUndone();
     void customLightDialogChecks();
     void customLightDialogCancelKeepsLight();
     void typingRightAfterSpaceBar();
@@ -155,8 +156,7 @@ void TestPlanning::copiedLineGivesTheSameK()
         w.kegel->currentLight());
     QVERIFY(onScreen.verdict == KFactorCalculation::Verdict::Ok);
     // To the last bit, not merely fuzzily.
-    QCOMPARE(QString::number(rows[1][k].toDouble(), 'g', 17),
-             QString::number(onScreen.k, 'g', 17));
+    QCOMPARE(QString::number(rows[1][k].toDouble(), 'g', 17), QString::number(onScreen.k, 'g', 17));
     QCOMPARE(w.resultsPanel->findChild<QLineEdit *>(QStringLiteral("k"))->text(),
              KFactorCalculation::prozent(rows[1][k].toDouble()));
 }
@@ -410,6 +410,63 @@ void TestPlanning::sizeAndLightAreUndone()
     QVERIFY(waitUntilIdle(*w.kegel));
     QCOMPARE(w.kegel->currentLight(), LightProfile::gauss());
     QVERIFY(w.main.findChild<QAction *>(QStringLiteral("actionGaussianRing"))->isChecked());
+}
+
+void TestPlanning::pairSpreadIsCopiedPastedAndUndone()
+{
+    Window w;
+    QVERIFY(w.idle);
+    w.kegel->setPlacement(start);
+    QVERIFY(waitUntilIdle(*w.kegel));
+    const QLabel *note = w.main.findChild<QLabel *>(QStringLiteral("lightNote"));
+    QVERIFY(w.main.findChild<QAction *>(QStringLiteral("actionPairSpread0"))->isChecked());
+    QVERIFY(note->isHidden());
+
+    MenuDriver::trigger(&w.main, "actionPairSpread3");
+    QVERIFY(waitUntilIdle(*w.kegel));
+    QCOMPARE(w.kegel->currentPairSpread(), 3.0);
+    QVERIFY(note->isVisible());
+    QCOMPARE(note->text(), QStringLiteral("Pair spread: 3"));
+    MenuDriver::trigger(&w.main, "actionCopyPlacement");
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             QStringLiteral("kfaktor-calc --pair-spread 3 at=-190,0,30 ar=-212.5,0.25,30 "
+                            "bt=190,0,20 br=212,-3.125,40"));
+
+    MenuDriver::trigger(&w.main, "actionUndo");
+    QVERIFY(waitUntilIdle(*w.kegel));
+    QCOMPARE(w.kegel->currentPairSpread(), 0.0);
+    QVERIFY(w.main.findChild<QAction *>(QStringLiteral("actionPairSpread0"))->isChecked());
+    QVERIFY(note->isHidden());
+
+    // An amount the menu does not offer is taken too, and named; no entry is checked.
+    QGuiApplication::clipboard()->setText(
+        QStringLiteral("kfaktor-calc --ring gauss:200:30 --pair-spread 2.5 at=-215,0,30 "
+                       "ar=-215,20,30 bt=215,0,30 br=215,-20,30"));
+    MenuDriver::trigger(&w.main, "actionPastePlacement");
+    QVERIFY(waitUntilIdle(*w.kegel));
+    QCOMPARE(w.kegel->currentPairSpread(), 2.5);
+    for (const char *entry :
+         {"actionPairSpread0", "actionPairSpread1", "actionPairSpread3", "actionPairSpread10"})
+        QVERIFY(!w.main.findChild<QAction *>(QLatin1String(entry))->isChecked());
+    QCOMPARE(note->text(), QStringLiteral("All values weighted by the light: Gaussian ring (radius "
+                                          "200, FWHM 30); Pair spread: 2.5"));
+    // The results are the computation's under that spread, which moves K.
+    const Placement p = w.kegel->placement();
+    const auto k = [&p](double spread) {
+        return KFactorCalculation::compute(p.area(Placement::At), p.area(Placement::Ar),
+                                           p.area(Placement::Bt), p.area(Placement::Br),
+                                           LightProfile::gauss(), spread)
+            .k;
+    };
+    QVERIFY(KFactorCalculation::prozent(k(2.5)) != KFactorCalculation::prozent(k(0)));
+    QCOMPARE(w.resultsPanel->findChild<QLineEdit *>(QStringLiteral("k"))->text(),
+             KFactorCalculation::prozent(k(2.5)));
+    MenuDriver::trigger(&w.main, "actionPairSpread10");
+    QVERIFY(waitUntilIdle(*w.kegel));
+    QCOMPARE(w.kegel->currentPairSpread(), 10.0);
+    MenuDriver::trigger(&w.main, "actionUndo");
+    QVERIFY(waitUntilIdle(*w.kegel));
+    QCOMPARE(w.kegel->currentPairSpread(), 2.5);
 }
 
 void TestPlanning::customLightDialogChecks()

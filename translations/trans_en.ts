@@ -334,6 +334,30 @@ p, li { white-space: pre-wrap; }
         <source>Die Zwischenablage enthält keine Platzierung.</source>
         <translation>The clipboard holds no placement.</translation>
     </message>
+    <message>
+        <source>Paarstreuung</source>
+        <translation>Pair spread</translation>
+    </message>
+    <message>
+        <source>0</source>
+        <translation></translation>
+    </message>
+    <message>
+        <source>1</source>
+        <translation></translation>
+    </message>
+    <message>
+        <source>3</source>
+        <translation></translation>
+    </message>
+    <message>
+        <source>10</source>
+        <translation></translation>
+    </message>
+    <message>
+        <source>Paarstreuung: %1</source>
+        <translation>Pair spread: %1</translation>
+    </message>
 </context>
 <context>
     <name>Outcome</name>

@@ -150,9 +150,9 @@ void Kegel::skalieren(qreal faktor)
 void Kegel::berechnung()
 {
     Q_EMIT fehler(QString());
-    const KFactorCalculation::Result r =
-        KFactorCalculation::compute(at->sceneBoundingRect(), ar->sceneBoundingRect(),
-                                    bt->sceneBoundingRect(), br->sceneBoundingRect(), light);
+    const KFactorCalculation::Result r = KFactorCalculation::compute(
+        at->sceneBoundingRect(), ar->sceneBoundingRect(), bt->sceneBoundingRect(),
+        br->sceneBoundingRect(), light, pairSpread);
 
     // The overlap shares are shown whatever the checks say.
     Q_EMIT uat(prozent(r.uat));
@@ -200,6 +200,12 @@ void Kegel::setLight(const LightProfile &profile)
     // The ring lives in the cached background.
     resetCachedContent();
     viewport()->update();
+    aktualisieren();
+}
+
+void Kegel::setPairSpread(double sigma)
+{
+    pairSpread = sigma;
     aktualisieren();
 }
 

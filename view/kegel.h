@@ -45,6 +45,11 @@ public:
     void setLight(const LightProfile &profile);
     const LightProfile &currentLight() const { return light; }
 
+    /// How far a pair's two photons scatter about their ideal opposite points, in scene units;
+    /// 0 for none. Gathered into the next update tick like any other change.
+    void setPairSpread(double sigma);
+    double currentPairSpread() const { return pairSpread; }
+
     /// The tolerance of the detectors' centres and of the axis the error budget is computed
     /// for; 0 for none. A change is gathered into the next update tick, after which the budget
     /// is worked out off this thread.
@@ -131,6 +136,7 @@ private:
     bool ausstehend = false;
     bool dragging = false;
     LightProfile light;
+    double pairSpread = 0;
     double tolerance = 0;
     BudgetWorker *budgetWorker = nullptr;
     QList<SensitivityArrow *> arrows;
