@@ -144,6 +144,13 @@ def photons(placement, pairs, rng, radius, sigma, s_a, s_b):
         in_at, in_ar = inside(at, x, y), inside(ar, x, y)
         in_bt, in_br = inside(bt, -x, -y), inside(br, -x, -y)
         hit = (in_at | in_ar) & (in_bt | in_br)
+        # Either photon of a pair may reach Alice: the other order where the first misses.
+        at2, ar2 = inside(at, -x, -y), inside(ar, -x, -y)
+        bt2, br2 = inside(bt, x, y), inside(br, x, y)
+        swap = ~hit & (at2 | ar2) & (bt2 | br2)
+        in_at, in_ar = np.where(swap, at2, in_at), np.where(swap, ar2, in_ar)
+        in_bt, in_br = np.where(swap, bt2, in_bt), np.where(swap, br2, in_br)
+        hit |= swap
         # Where a side's two detectors overlap its beam splitter picks the bit.
         alice = np.where(in_at & in_ar, rng.uniform(size=m) >= s_a, ~in_at)
         bob = np.where(in_bt & in_br, rng.uniform(size=m) >= s_b, ~in_bt)

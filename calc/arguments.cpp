@@ -162,7 +162,8 @@ struct Options
         QStringLiteral("photons"),
         QStringLiteral("Draw N photon pairs (1 to 1e10) for each placement under the light and "
                        "add the coincidences by bits, n00, n01, n10, n11, with the K they give, "
-                       "k_sim, and its standard error, k_sim_se."),
+                       "k_sim, its standard error, k_sim_se, its 95 % interval, k_sim_lo to "
+                       "k_sim_hi, and the coincidences per emitted pair, yield."),
         QStringLiteral("N")};
     const QCommandLineOption pairSpread{
         QStringLiteral("pair-spread"),

@@ -82,11 +82,17 @@ double Outcome::light() const
 
 Outcome Outcome::ofReason(Reason reason)
 {
+    using Verdict = KFactorCalculation::Verdict;
     Outcome outcome;
-    if (reason >= verdictCount)
+    if (reason >= unlitOverlapReason) {
+        outcome.result.verdict =
+            reason == unlitOverlapReason ? Verdict::AliceNoOverlap : Verdict::BobNoOverlap;
+        outcome.result.unlitOverlap = true;
+    } else if (reason >= verdictCount) {
         outcome.outOfRange = reason - verdictCount;
-    else
-        outcome.result.verdict = static_cast<KFactorCalculation::Verdict>(reason);
+    } else {
+        outcome.result.verdict = static_cast<Verdict>(reason);
+    }
     return outcome;
 }
 
@@ -94,9 +100,15 @@ const char *Outcome::code() const
 {
     if (outOfRange >= 0)
         return "out-of-range";
-    static const char *const codes[verdictCount] = {
-        "ok",          "areas-differ", "alice-no-overlap", "bob-no-overlap", "alice-scaling",
-        "bob-scaling", "sum-not-one",  "k-out-of-range"};
+    static const char *const codes[verdictCount] = {"ok",
+                                                    "no-light",
+                                                    "areas-differ",
+                                                    "alice-no-overlap",
+                                                    "bob-no-overlap",
+                                                    "alice-scaling",
+                                                    "bob-scaling",
+                                                    "sum-not-one",
+                                                    "k-out-of-range"};
     return codes[int(result.verdict)];
 }
 
@@ -107,5 +119,5 @@ QString Outcome::message() const
         return QCoreApplication::translate("QObject", "%1 außerhalb des erlaubten Bereiches")
             .arg(Placement::name(outOfRange));
     }
-    return KFactorCalculation::message(result.verdict);
+    return KFactorCalculation::message(result);
 }

@@ -122,14 +122,21 @@ public:
     double light() const;
 
     /// A compact key for tables indexed by outcome, such as the charts' colours: the verdicts
-    /// in their order, then one per detector out of range (their messages differ).
+    /// in their order, then one per detector out of range, then Alice's and Bob's overlap without
+    /// light (their messages differ).
     using Reason = unsigned char;
     static constexpr Reason Ok = 0;
     static constexpr int verdictCount = int(KFactorCalculation::Verdict::KOutOfRange) + 1;
-    static constexpr int ReasonCount = verdictCount + Placement::Count;
+    static constexpr int unlitOverlapReason = verdictCount + Placement::Count;
+    static constexpr int ReasonCount = unlitOverlapReason + 2;
     Reason reason() const
     {
-        return Reason(outOfRange >= 0 ? verdictCount + outOfRange : int(result.verdict));
+        if (outOfRange >= 0)
+            return Reason(verdictCount + outOfRange);
+        if (result.unlitOverlap)
+            return Reason(unlitOverlapReason
+                          + (result.verdict == KFactorCalculation::Verdict::BobNoOverlap));
+        return Reason(result.verdict);
     }
     /// The outcome a key stands for, without numbers.
     static Outcome ofReason(Reason reason);

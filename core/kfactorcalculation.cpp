@@ -19,20 +19,31 @@ constexpr double planeTolerance = 1e-8;
 constexpr double planeRelativeBound = 1e-12;
 // Under a ring profile every comparison is relative to the common region's light.
 constexpr double ringTolerance = 1e-9;
+// Under a ring, an overlap whose light is at most this share of the common region's is none, and
+// a scaling factor this close to 0 or 1 outside [0, 1] is that end: light even over the detectors
+// then gives the plane model's verdicts, which rounding alone would otherwise flip.
+constexpr double unlitOverlap = 1e-12;
+constexpr double scalingSlack = 1e-9;
 // An overlap thinner than this share of the smaller width or height is none.
 constexpr double thinOverlap = 1e-9;
 
 /// One side's beam splitter: s = (T / 2 - transmittedOnly) / both, the share of the doubly
-/// covered area counted as transmitted, and c = 1 - s; both 0 when nothing is covered twice.
-/// False when no share in [0, 1] brings the side to 50/50; s then holds the share found.
-bool scalingFactor(double total, double transmittedOnly, double both, double &s, double &c)
+/// covered area counted as transmitted, and c = 1 - s; both 0 when nothing is covered twice
+/// (`none`). A share within `slack` of [0, 1] is taken as that end. False when no share in
+/// [0, 1] brings the side to 50/50; s then holds the share found.
+bool scalingFactor(double total, double transmittedOnly, double both, bool none, double slack,
+                   double &s, double &c)
 {
-    if (both == 0) {
+    if (none) {
         s = 0;
         c = 0;
         return true;
     }
     s = (total * 0.5 - transmittedOnly) / both;
+    if (s < 0 && s >= -slack)
+        s = 0;
+    else if (s > 1 && s <= 1 + slack)
+        s = 1;
     if (s < 0 || s > 1)
         return false;
     c = 1 - s;
@@ -210,39 +221,53 @@ KFactorCalculation::Result KFactorCalculation::run(const QRectF &at, const QRect
     const Pieces &p = plane ? plain : *lit;
     const double ta = p.ta, tb = p.tb;
 
+    r.ta = ta;
+    r.tb = tb;
+    r.area = plain.ta;
+
+    // A common region with area but no light: under a ring every share would be 0 / 0.
+    if (!plane && plain.ta > 0 && !(ta > 0) && !(tb > 0)) {
+        r.uat = r.uar = r.uatar = r.ubt = r.ubr = r.ubtbr = 0;
+        r.verdict = Verdict::NoLight;
+        return r;
+    }
+
     r.uat = p.uat / ta;
     r.uar = p.uar / ta;
     r.uatar = p.uatar / ta;
     r.ubt = p.ubt / tb;
     r.ubr = p.ubr / tb;
     r.ubtbr = p.ubtbr / tb;
-    r.ta = ta;
-    r.tb = tb;
-    r.area = plain.ta;
 
     const double bound =
         plane ? std::max(planeTolerance, planeRelativeBound * ta) : ringTolerance * ta;
     const double tolerance = plane ? planeTolerance : ringTolerance;
+    // The plane model asks for exact zeros and bounds.
+    const double overlapFloor = plane ? 0 : unlitOverlap * ta;
+    const double slack = plane ? 0 : scalingSlack;
+    const bool aliceNone = p.uatar <= overlapFloor, bobNone = p.ubtbr <= overlapFloor;
 
     // Both totals are the same measure; only rounding of the different sums tells them apart.
     if (std::abs(ta - tb) > bound) {
         r.verdict = Verdict::AreasDiffer;
         return r;
     }
-    if (p.uatar == 0 && std::abs(p.uat - p.uar) > bound) {
+    if (aliceNone && std::abs(p.uat - p.uar) > bound) {
         r.verdict = Verdict::AliceNoOverlap;
+        r.unlitOverlap = plain.uatar > 0;
         return r;
     }
-    if (p.ubtbr == 0 && std::abs(p.ubt - p.ubr) > bound) {
+    if (bobNone && std::abs(p.ubt - p.ubr) > bound) {
         r.verdict = Verdict::BobNoOverlap;
+        r.unlitOverlap = plain.ubtbr > 0;
         return r;
     }
 
-    if (!scalingFactor(ta, p.uat, p.uatar, r.sA, r.cA)) {
+    if (!scalingFactor(ta, p.uat, p.uatar, aliceNone, slack, r.sA, r.cA)) {
         r.verdict = Verdict::AliceScaling;
         return r;
     }
-    if (!scalingFactor(tb, p.ubt, p.ubtbr, r.sB, r.cB)) {
+    if (!scalingFactor(tb, p.ubt, p.ubtbr, bobNone, slack, r.sB, r.cB)) {
         r.verdict = Verdict::BobScaling;
         return r;
     }
@@ -290,6 +315,8 @@ QString KFactorCalculation::message(Verdict verdict)
     switch (verdict) {
     case Verdict::Ok:
         break;
+    case Verdict::NoLight:
+        return QCoreApplication::translate("Kegel", "Kein Licht im gemeinsamen Bereich");
     case Verdict::AreasDiffer:
         return QCoreApplication::translate("Kegel",
                                            "Überdeckungs Flächen sind unterschiedlich groß");
@@ -311,4 +338,15 @@ QString KFactorCalculation::message(Verdict verdict)
         return QCoreApplication::translate("Kegel", "K-Faktor außderhalb [-1;1]");
     }
     return QString();
+}
+
+QString KFactorCalculation::message(const Result &result)
+{
+    if (result.unlitOverlap && result.verdict == Verdict::AliceNoOverlap)
+        return QCoreApplication::translate(
+            "Kegel", "Strahlteilerverhältnis bei Alice nicht einstellbar (Kein Licht im Überlapp)");
+    if (result.unlitOverlap && result.verdict == Verdict::BobNoOverlap)
+        return QCoreApplication::translate(
+            "Kegel", "Strahlteilerverhältnis bei Bob nicht einstellbar (Kein Licht im Überlapp)");
+    return message(result.verdict);
 }

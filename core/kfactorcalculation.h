@@ -19,6 +19,7 @@ public:
     /// The first check that failed, or Ok. The checks run in the order of the enumerators.
     enum class Verdict {
         Ok,
+        NoLight,        ///< under a ring: the common region has area but no light
         AreasDiffer,    ///< |TA - TB| > bound
         AliceNoOverlap, ///< Uatar = 0 and |Uat - Uar| > bound
         BobNoOverlap,   ///< Ubtbr = 0 and |Ubt - Ubr| > bound
@@ -28,7 +29,8 @@ public:
         KOutOfRange     ///< |K| > 1
     };
     // The plane model's bound is max(1e-8, 1e-12 TA) and its tolerance 1e-8; under a ring profile
-    // the bound is 1e-9 TA and the tolerance 1e-9.
+    // the bound is 1e-9 TA and the tolerance 1e-9, an overlap with light of at most 1e-12 TA is
+    // none, and a scaling factor within 1e-9 of [0, 1] is taken as that end.
 
     /// Everything one run yields. Values a failed check kept from being computed stay NaN.
     struct Result
@@ -56,6 +58,9 @@ public:
         /// The common region's plain area, added up as TA is; equal to TA under the uniform
         /// profile. Last, so that brace-initialised results keep their order.
         double area = none;
+        /// Under a ring, with AliceNoOverlap or BobNoOverlap: the side's detectors do overlap in
+        /// the common region, but no light falls there.
+        bool unlitOverlap = false;
 
         /// True when the run got as far as the joint probabilities (checks 1 to 5 passed).
         bool jointComputed() const
@@ -91,6 +96,9 @@ public:
 
     /// The program's own message for a failed check, in the current language; empty for Ok.
     static QString message(Verdict verdict);
+    /// The same for a result: under a ring the no-overlap messages tell an overlap without light
+    /// from none.
+    static QString message(const Result &result);
 
     /// Bob's area carried to Alice's plane: (x, y, w, h) becomes (-(x + w), -(y + h), w, h), the
     /// point reflection through the cone's axis.

@@ -42,8 +42,8 @@ struct Box
 class Source
 {
 public:
-    /// halfSide: the uniform profile's square reaches this far either way from the axis.
-    Source(const LightProfile &light, const Box &box, double halfSide = ConeGeometry::sceneHalfSide)
+    /// halfSide: under the uniform profile, the half side of the square the photons land in.
+    Source(const LightProfile &light, const Box &box, double halfSide)
         : m_form(light.form()), m_box(box), m_halfSide(halfSide)
     {
         if (light.isUniform())
@@ -76,22 +76,36 @@ public:
             }
         }
         constexpr double margin = 1e-9;
+        const double share = (high - low + 2 * margin) / fullTurn;
+        // The span and its opposite must not overlap; a box this close to the axis is seen in
+        // every direction.
+        if (2 * share >= 1)
+            return;
         m_spanStart = centre + low - margin;
-        m_spanShare = (high - low + 2 * margin) / fullTurn;
+        m_spanShare = share;
+        m_opposite = true;
     }
 
-    /// False, with p left unset, when p surely lies outside the box; true does not mean inside.
+    /// False, with p left unset, when neither p nor −p can lie in the box; true does not mean
+    /// that either does.
     bool draw(Draws &draws, double &x, double &y) const
     {
         const LightProfile::Shape shape = LightProfile::Shape(m_form.index());
         if (shape == LightProfile::Shape::Uniform) {
             x = (2 * draws.uniform() - 1) * m_halfSide;
-            if (x < m_box.left || x >= m_box.right)
+            if ((x < m_box.left || x >= m_box.right) && (-x < m_box.left || -x >= m_box.right))
                 return false;
             y = (2 * draws.uniform() - 1) * m_halfSide;
             return true;
         }
-        const double turn = draws.uniform();
+        // Directions in the span and in the opposite one, each a share m_spanShare of the turn:
+        // below 2 m_spanShare, turn picks one of them evenly.
+        double turn = draws.uniform();
+        double opposite = 0;
+        if (m_opposite && turn >= m_spanShare && turn < 2 * m_spanShare) {
+            turn -= m_spanShare;
+            opposite = fullTurn / 2;
+        }
         if (turn >= m_spanShare)
             return false;
         const double r = shape == LightProfile::Shape::Annulus
@@ -99,7 +113,7 @@ public:
                              : gaussRadius(draws);
         if (r < m_from || r > m_to)
             return false;
-        const double angle = m_spanStart + turn * fullTurn;
+        const double angle = m_spanStart + turn * fullTurn + opposite;
         x = r * std::cos(angle);
         y = r * std::sin(angle);
         return true;
@@ -135,8 +149,10 @@ private:
     const double m_halfSide;
     double m_radius = 0, m_sigma = 0, m_normalShare = 0;
     double m_from = 0, m_to = std::numeric_limits<double>::infinity();
-    /// The directions seen in the box: from the angle m_spanStart on, this share of a turn.
+    /// The directions seen in the box: from the angle m_spanStart on, this share of a turn, and
+    /// when m_opposite the same span half a turn on, where −p is seen in it.
     double m_spanStart = 0, m_spanShare = 1;
+    bool m_opposite = false;
 };
 
 } // namespace
@@ -159,12 +175,35 @@ double PhotonSimulation::Counts::standardError() const
     return std::sqrt(std::max(0.0, 1 - kk * kk) / static_cast<double>(n));
 }
 
+PhotonSimulation::Counts::Interval PhotonSimulation::Counts::interval() const
+{
+    const std::uint64_t n = coincidences();
+    if (n == 0)
+        return {notANumber, notANumber};
+    // The Wilson score interval of the agreement share q, taken to K = 2q − 1.
+    const double count = static_cast<double>(n);
+    const double q = static_cast<double>(n00 + n11) / count;
+    const double zz = wilsonZ * wilsonZ;
+    const double scale = 1 + zz / count;
+    const double centre = (q + zz / (2 * count)) / scale;
+    const double half = wilsonZ / scale * std::sqrt(q * (1 - q) / count + zz / (4 * count * count));
+    return {std::max(-1.0, 2 * (centre - half) - 1), std::min(1.0, 2 * (centre + half) - 1)};
+}
+
+double PhotonSimulation::Counts::yield() const
+{
+    if (pairs == 0)
+        return notANumber;
+    return static_cast<double>(coincidences()) / static_cast<double>(pairs);
+}
+
 PhotonSimulation::Counts &PhotonSimulation::Counts::operator+=(const Counts &other)
 {
     n00 += other.n00;
     n01 += other.n01;
     n10 += other.n10;
     n11 += other.n11;
+    pairs += other.pairs;
     return *this;
 }
 
@@ -197,30 +236,42 @@ PhotonSimulation::Counts PhotonSimulation::runBlock(const QRectF &at, const QRec
     // Most photons miss Alice's areas; one test against their bounding box sends them away.
     const Box alice(std::min(aliceT.left, aliceR.left), std::min(aliceT.top, aliceR.top),
                     std::max(aliceT.right, aliceR.right), std::max(aliceT.bottom, aliceR.bottom));
-    const Source source(light, alice);
+    const Source source(light, alice, uniformHalfSide(at, ar, bt, br));
 
     std::uint64_t byBits[4] = {0, 0, 0, 0};
-    for (std::uint64_t n = 0; n < count; ++n) {
-        double x, y;
-        if (!source.draw(draws, x, y) || !alice.contains(x, y))
-            continue;
+    // Whether a pair with Alice's photon at (x, y) and Bob's at (−x, −y) is a coincidence, and
+    // its bits.
+    const auto coincidence = [&](double x, double y, int &bits) {
+        if (!alice.contains(x, y))
+            return false;
         const bool inAt = aliceT.contains(x, y), inAr = aliceR.contains(x, y);
         if (!inAt && !inAr)
-            continue;
-        // The partner lands at −p.
+            return false;
         const bool inBt = bobT.contains(-x, -y), inBr = bobR.contains(-x, -y);
         if (!inBt && !inBr)
-            continue;
+            return false;
         // The beam splitter is asked only where a side's two detectors overlap.
         const int aliceBit = inAt && inAr ? (draws.uniform() < sA ? 0 : 1) : (inAt ? 0 : 1);
         const int bobBit = inBt && inBr ? (draws.uniform() < sB ? 0 : 1) : (inBt ? 0 : 1);
-        ++byBits[aliceBit * 2 + bobBit];
+        bits = aliceBit * 2 + bobBit;
+        return true;
+    };
+    for (std::uint64_t n = 0; n < count; ++n) {
+        double x, y;
+        if (!source.draw(draws, x, y))
+            continue;
+        // A pair has no first photon: either may reach Alice. Both orders coincide only where
+        // Alice's and Bob's own areas overlap; the pair then counts once.
+        int bits;
+        if (coincidence(x, y, bits) || coincidence(-x, -y, bits))
+            ++byBits[bits];
     }
     Counts counts;
     counts.n00 = byBits[0];
     counts.n01 = byBits[1];
     counts.n10 = byBits[2];
     counts.n11 = byBits[3];
+    counts.pairs = count;
     return counts;
 }
 
@@ -251,39 +302,59 @@ PhotonSimulation::Counts PhotonSimulation::runBlock(const QRectF &at, const QRec
     const std::uint64_t count = first < pairs ? std::min(blockPairs, pairs - first) : 0;
     Draws draws(seed, stream, block);
     const Box aliceT(at), aliceR(ar), bobT(bt), bobR(br);
-    // The ideal point u of a pair whose first photon reaches Alice's areas lies within the
-    // spread's reach of them; the uniform profile's square widens by as much, so that every such
-    // u can be drawn.
+    // The ideal point u of a pair whose photon reaches Alice's areas lies within the spread's
+    // reach of them, or −u does; the uniform profile's square widens by as much, so that every
+    // such u can be drawn.
     const double reach = PairWeight(light, pairSpread).reach();
     const Box near(std::min(aliceT.left, aliceR.left) - reach,
                    std::min(aliceT.top, aliceR.top) - reach,
                    std::max(aliceT.right, aliceR.right) + reach,
                    std::max(aliceT.bottom, aliceR.bottom) + reach);
-    const Source source(light, near, ConeGeometry::sceneHalfSide + reach);
+    const Source source(light, near, uniformHalfSide(at, ar, bt, br) + reach);
 
     std::uint64_t byBits[4] = {0, 0, 0, 0};
-    for (std::uint64_t n = 0; n < count; ++n) {
-        double x, y;
-        if (!source.draw(draws, x, y) || !near.contains(x, y))
-            continue;
-        // Both photons move by δ / 2 from (u, −u).
-        const double dx = 0.5 * pairSpread * draws.normal();
-        const double dy = 0.5 * pairSpread * draws.normal();
-        const double x1 = x + dx, y1 = y + dy, x2 = dx - x, y2 = dy - y;
-        const bool inAt = aliceT.contains(x1, y1), inAr = aliceR.contains(x1, y1);
+    // Whether a pair with Alice's photon at a and Bob's at b is a coincidence, and its bits.
+    const auto coincidence = [&](double ax, double ay, double bx, double by, int &bits) {
+        const bool inAt = aliceT.contains(ax, ay), inAr = aliceR.contains(ax, ay);
         if (!inAt && !inAr)
-            continue;
-        const bool inBt = bobT.contains(x2, y2), inBr = bobR.contains(x2, y2);
+            return false;
+        const bool inBt = bobT.contains(bx, by), inBr = bobR.contains(bx, by);
         if (!inBt && !inBr)
-            continue;
+            return false;
         const int aliceBit = inAt && inAr ? (draws.uniform() < sA ? 0 : 1) : (inAt ? 0 : 1);
         const int bobBit = inBt && inBr ? (draws.uniform() < sB ? 0 : 1) : (inBt ? 0 : 1);
-        ++byBits[aliceBit * 2 + bobBit];
+        bits = aliceBit * 2 + bobBit;
+        return true;
+    };
+    for (std::uint64_t n = 0; n < count; ++n) {
+        double x, y;
+        if (!source.draw(draws, x, y) || (!near.contains(x, y) && !near.contains(-x, -y)))
+            continue;
+        // Both photons move by δ / 2 from (u, −u); either may be the one that reaches Alice.
+        const double dx = 0.5 * pairSpread * draws.normal();
+        const double dy = 0.5 * pairSpread * draws.normal();
+        int bits;
+        if (coincidence(x + dx, y + dy, dx - x, dy - y, bits)
+            || coincidence(dx - x, dy - y, x + dx, y + dy, bits))
+            ++byBits[bits];
     }
     Counts counts;
     counts.n00 = byBits[0];
     counts.n01 = byBits[1];
     counts.n10 = byBits[2];
     counts.n11 = byBits[3];
+    counts.pairs = count;
     return counts;
+}
+
+double PhotonSimulation::uniformHalfSide(const QRectF &at, const QRectF &ar, const QRectF &bt,
+                                         const QRectF &br)
+{
+    double reach = ConeGeometry::sceneHalfSide;
+    for (const QRectF *r : {&at, &ar, &bt, &br}) {
+        // A reflection through the axis reaches as far as the area itself.
+        for (const double edge : {r->left(), r->right(), r->top(), r->bottom()})
+            reach = std::max(reach, std::abs(edge));
+    }
+    return reach;
 }

@@ -303,7 +303,8 @@ seed: the draws' seed, a whole number from 0 to 2**64 - 1. Row i draws from kfak
     stream for row i, so the counts are kfaktor-calc's for the same rows and seed.
 
 Returns a dict of numpy arrays of length N: kfaktor-calc's photon columns n00, n01, n10, n11
-(the coincidences by bits, first digit Alice's), k_sim and k_sim_se, as float64, NaN where the
+(the coincidences by bits, first digit Alice's), k_sim, k_sim_se, k_sim_lo and k_sim_hi (the 95 %
+Wilson interval of k_sim) and yield (coincidences per emitted pair), as float64, NaN where the
 computation did not get as far as the scaling factors the pairs need; and verdict, as compute()
 gives it.
 

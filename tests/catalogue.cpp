@@ -40,6 +40,12 @@ const QList<Message> &messages()
          "Mit + und - wird der Ausschnitt vergrößert und verkleinert, mit der Leertaste werden "
          "die Detektoren zufällig gesetzt.",
          "+ and - zoom in and out, the space bar places the detectors at random."},
+        {"Kegel", "Kein Licht im gemeinsamen Bereich", "No light falls on the common region"},
+        {"Kegel", "Strahlteilerverhältnis bei Alice nicht einstellbar (Kein Licht im Überlapp)",
+         "The beam splitting ratio on the site of Alice isn't adjustable (no light in the "
+         "overlap)"},
+        {"Kegel", "Strahlteilerverhältnis bei Bob nicht einstellbar (Kein Licht im Überlapp)",
+         "The beam splitting ratio on the site of Bob isn't adjustable (no light in the overlap)"},
         {"MainWindow", "Beenden", "Exit"},
         {"MainWindow", "Beschreibung", "Description"},
         {"MainWindow", "Deutsch", ""},
@@ -187,6 +193,9 @@ QString checkMessage(KFactorCalculation::Verdict verdict, bool english)
     switch (verdict) {
     case Verdict::Ok:
         return QString();
+    case Verdict::NoLight:
+        german = "Kein Licht im gemeinsamen Bereich";
+        break;
     case Verdict::AreasDiffer:
         german = "Überdeckungs Flächen sind unterschiedlich groß";
         break;
@@ -210,6 +219,15 @@ QString checkMessage(KFactorCalculation::Verdict verdict, bool english)
         break;
     }
     return shown("Kegel", german, english);
+}
+
+QString unlitOverlapMessage(bool bob, bool english)
+{
+    return shown(
+        "Kegel",
+        bob ? "Strahlteilerverhältnis bei Bob nicht einstellbar (Kein Licht im Überlapp)"
+            : "Strahlteilerverhältnis bei Alice nicht einstellbar (Kein Licht im Überlapp)",
+        english);
 }
 
 QString outOfRangeMessage(int detector, bool english)

@@ -33,6 +33,10 @@ QStringList englishErrorTexts();
 /// The message of a failed check as the catalogue holds it, German or English; empty for Ok.
 QString checkMessage(KFactorCalculation::Verdict verdict, bool english);
 
+/// The message of a side's failed no-overlap check under a ring where its detectors overlap but
+/// no light falls on the overlap, German or English.
+QString unlitOverlapMessage(bool bob, bool english);
+
 /// The message for a detector pushed back across the centre line, German or English.
 /// detector: 0 to 3 for at, ar, bt, br.
 QString outOfRangeMessage(int detector, bool english);

@@ -179,7 +179,8 @@ private slots:
             << withPlacement({"--columns", "k,kk"})
             << "--columns k,kk: unknown column 'kk'; the result columns are uat, uar, uatar, ubt, "
                "ubr, ubtbr, p00, p01, p10, p11, k, light, n00, n01, n10, n11, k_sim, k_sim_se, "
-               "dk_at_x, dk_at_y, dk_ar_x, dk_ar_y, dk_bt_x, dk_bt_y, dk_br_x, dk_br_y, "
+               "k_sim_lo, k_sim_hi, yield, dk_at_x, dk_at_y, dk_ar_x, dk_ar_y, dk_bt_x, dk_bt_y, "
+               "dk_br_x, dk_br_y, "
                "dk_axis_x, dk_axis_y, k_sd_linear, k_mean, k_sd, k_q025, k_q50, k_q975, "
                "no_answer, tolerance_needed, verdict, message";
         QTest::newRow("result column twice") << withPlacement({"--columns", "k,p00,k"})

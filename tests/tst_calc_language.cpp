@@ -64,6 +64,21 @@ private slots:
         QTest::newRow("br out of range")
             << QStringList{"at=-100,0", "ar=-100,50", "bt=100,0", "br=-100,-50"} << "out-of-range"
             << outOfRange << "Bob Reflektiert";
+        // Under a narrow ring: the common region far outside it; and under the ring as drawn a
+        // side whose overlap lies in the hole while the rest of its areas is lit.
+        QTest::newRow("no light") << QStringList{"--ring",     "annulus:190:210", "at=-300,0",
+                                                 "ar=-300,20", "bt=300,0",        "br=300,-20"}
+                                  << "no-light"
+                                  << "Kein Licht im gemeinsamen Bereich" << none;
+        QTest::newRow("no light in Alice's overlap")
+            << QStringList{"--ring", "annulus", "at=-190,0", "ar=-165,0", "bt=190,0", "br=165,0"}
+            << "alice-no-overlap"
+            << "Strahlteilerverhältnis bei Alice nicht einstellbar (Kein Licht im Überlapp)"
+            << none;
+        QTest::newRow("no light in Bob's overlap")
+            << QStringList{"--ring", "annulus", "at=-190,0", "ar=-190,0", "bt=190,0", "br=165,0"}
+            << "bob-no-overlap"
+            << "Strahlteilerverhältnis bei Bob nicht einstellbar (Kein Licht im Überlapp)" << none;
     }
 
     /// The message column holds the desktop program's own text: the catalogue's German source
@@ -87,8 +102,12 @@ private slots:
             QVERIFY2(run.exitCode == 0, run.err.constData());
             const QList<QStringList> rows = CalcProcess::csvRows(run.out);
             QCOMPARE(rows.size(), 2);
-            QCOMPARE(rows[1][23], code);
-            QCOMPARE(rows[1][24], language == QLatin1String("de") ? germanText : englishText);
+            // Under a ring the column light comes before them.
+            const qsizetype verdict = rows[0].indexOf(QStringLiteral("verdict"));
+            QCOMPARE(rows[0].value(verdict + 1), QStringLiteral("message"));
+            QCOMPARE(rows[1][verdict], code);
+            QCOMPARE(rows[1][verdict + 1],
+                     language == QLatin1String("de") ? germanText : englishText);
         }
     }
 
@@ -112,34 +131,46 @@ private slots:
 
     void everyReason_data()
     {
-        QTest::addColumn<KFactorCalculation::Verdict>("verdict");
+        using V = KFactorCalculation::Verdict;
+        QTest::addColumn<V>("verdict");
+        QTest::addColumn<bool>("unlitOverlap");
         QTest::addColumn<QString>("german");
-        QTest::newRow("areas differ") << KFactorCalculation::Verdict::AreasDiffer
-                                      << "Überdeckungs Flächen sind unterschiedlich groß";
+        QTest::newRow("no light") << V::NoLight << false << "Kein Licht im gemeinsamen Bereich";
+        QTest::newRow("areas differ")
+            << V::AreasDiffer << false << "Überdeckungs Flächen sind unterschiedlich groß";
         QTest::newRow("Alice no overlap")
-            << KFactorCalculation::Verdict::AliceNoOverlap
+            << V::AliceNoOverlap << false
             << "Strahlteilerverhältnis bei Alice nicht einstellbar (Kein Überlapp)";
         QTest::newRow("Bob no overlap")
-            << KFactorCalculation::Verdict::BobNoOverlap
+            << V::BobNoOverlap << false
             << "Strahlteilerverhältnis bei Bob nicht einstellbar (Kein Überlapp)";
+        QTest::newRow("no light in Alice's overlap")
+            << V::AliceNoOverlap << true
+            << "Strahlteilerverhältnis bei Alice nicht einstellbar (Kein Licht im Überlapp)";
+        QTest::newRow("no light in Bob's overlap")
+            << V::BobNoOverlap << true
+            << "Strahlteilerverhältnis bei Bob nicht einstellbar (Kein Licht im Überlapp)";
         QTest::newRow("Alice scaling")
-            << KFactorCalculation::Verdict::AliceScaling
+            << V::AliceScaling << false
             << "Skalierunsfaktor bei Alice außerhalb des zulässigen Bereiches";
-        QTest::newRow("Bob scaling") << KFactorCalculation::Verdict::BobScaling
+        QTest::newRow("Bob scaling") << V::BobScaling << false
                                      << "Skalierunsfaktor bei Bob außerhalb des zulässigen "
                                         "Bereiches";
-        QTest::newRow("sum not one") << KFactorCalculation::Verdict::SumNotOne
-                                     << "Summe (0-0)+(0-1)+(1-0)+(1-1) ungleich Eins";
-        QTest::newRow("K out of range")
-            << KFactorCalculation::Verdict::KOutOfRange << "K-Faktor außderhalb [-1;1]";
+        QTest::newRow("sum not one")
+            << V::SumNotOne << false << "Summe (0-0)+(0-1)+(1-0)+(1-1) ungleich Eins";
+        QTest::newRow("K out of range") << V::KOutOfRange << false << "K-Faktor außderhalb [-1;1]";
     }
 
     /// Also the reasons no placement reaches in practice speak the catalogue's texts.
     void everyReason()
     {
         QFETCH(KFactorCalculation::Verdict, verdict);
+        QFETCH(bool, unlitOverlap);
         Outcome outcome;
         outcome.result.verdict = verdict;
+        outcome.result.unlitOverlap = unlitOverlap;
+        // A chart's key and the Python module know an outcome by its reason alone.
+        QCOMPARE(Outcome::message(outcome.reason()), outcome.message());
         QFETCH(QString, german);
         QCOMPARE(outcome.message(), german);
         QTranslator translator;

@@ -93,9 +93,10 @@ void checkRow(const QHash<QString, QString> &row, const LightProfile &light, std
         areas[d] = areaAroundCentre(QPointF(x, y), QSizeF(side, side));
         outside = outside || (d < 2 ? x + side / 2 > 0 : x - side / 2 < 0);
     }
-    const QStringList numbers = {"uat", "uar", "uatar", "ubt", "ubr",   "ubtbr",
-                                 "p00", "p01", "p10",   "p11", "k",     "light",
-                                 "n00", "n01", "n10",   "n11", "k_sim", "k_sim_se"};
+    const QStringList numbers = {"uat",      "uar",      "uatar", "ubt", "ubr",   "ubtbr",
+                                 "p00",      "p01",      "p10",   "p11", "k",     "light",
+                                 "n00",      "n01",      "n10",   "n11", "k_sim", "k_sim_se",
+                                 "k_sim_lo", "k_sim_hi", "yield"};
     QHash<QString, double> expected;
     for (const QString &name : numbers)
         expected.insert(name, std::nan(""));
@@ -126,6 +127,9 @@ void checkRow(const QHash<QString, QString> &row, const LightProfile &light, std
             expected["n11"] = double(n.n11);
             expected["k_sim"] = n.k();
             expected["k_sim_se"] = n.standardError();
+            expected["k_sim_lo"] = n.interval().low;
+            expected["k_sim_hi"] = n.interval().high;
+            expected["yield"] = n.yield();
         }
         if (ok)
             expected["k"] = r.k;
@@ -302,7 +306,8 @@ private slots:
         const CalcProcess::Run photons =
             CalcProcess::run(QStringList{"--photons", "100"} + arguments, input);
         QCOMPARE(photons.exitCode, 0);
-        QCOMPARE(withoutColumns(photons.out, {"n00", "n01", "n10", "n11", "k_sim", "k_sim_se"}),
+        QCOMPARE(withoutColumns(photons.out, {"n00", "n01", "n10", "n11", "k_sim", "k_sim_se",
+                                              "k_sim_lo", "k_sim_hi", "yield"}),
                  plain.out);
     }
 

@@ -147,10 +147,11 @@ private slots:
                            "Skalierunsfaktor bei Bob außerhalb des zulässigen Bereiches"};
         QTest::newRow("sweep with photons")
             << photonSweep
-            << QStringList{"k_sim ± se", "light: gauss:200:30", "20000 photon pairs each, seed 9"};
+            << QStringList{"k_sim, 95 % interval", "light: gauss:200:30",
+                           "20000 photon pairs each, seed 9"};
         QTest::newRow("sweep with a pair spread")
             << (photonSweep + QStringList{"--pair-spread", "2.5"})
-            << QStringList{"k_sim ± se", "light: gauss:200:30", "pair spread 2.5",
+            << QStringList{"k_sim, 95 % interval", "light: gauss:200:30", "pair spread 2.5",
                            "20000 photon pairs each, seed 9"};
         QTest::newRow("grid under the annulus")
             << (grid + QStringList{"--ring", "annulus:90:130"})
@@ -609,8 +610,8 @@ private slots:
     }
 
     /// With photon pairs the K panel shows their K as points over the exact line: one at each
-    /// answered step, level with its value on the K axis, its error bar reaching k_sim_se
-    /// above and below; the key shows the points' marker.
+    /// answered step, level with its value on the K axis, its error bar reaching from k_sim_lo
+    /// to k_sim_hi; the key shows the points' marker.
     void photonPointsSitOnTheirValues()
     {
         const QString table = scratch.filePath(QStringLiteral("photons.csv"));
@@ -623,12 +624,16 @@ private slots:
         const QList<QStringList> rows = CalcProcess::csvRows(file.readAll());
         const qsizetype k = rows[0].indexOf(QStringLiteral("k"));
         const qsizetype kSim = rows[0].indexOf(QStringLiteral("k_sim"));
-        const qsizetype se = rows[0].indexOf(QStringLiteral("k_sim_se"));
-        QVERIFY(k > 0 && kSim > 0 && se > 0);
-        QList<QPointF> points; // k_sim and its standard error, answered steps only
+        const qsizetype low = rows[0].indexOf(QStringLiteral("k_sim_lo"));
+        const qsizetype high = rows[0].indexOf(QStringLiteral("k_sim_hi"));
+        QVERIFY(k > 0 && kSim > 0 && low > 0 && high > 0);
+        QList<QPointF> points;    // k_sim, answered steps only
+        QList<QPointF> intervals; // and its interval
         for (qsizetype i = 1; i < rows.size(); ++i) {
-            if (!rows[i][k].isEmpty())
-                points << QPointF(rows[i][kSim].toDouble(), rows[i][se].toDouble());
+            if (!rows[i][k].isEmpty()) {
+                points << QPointF(rows[i][kSim].toDouble(), 0);
+                intervals << QPointF(rows[i][low].toDouble(), rows[i][high].toDouble());
+            }
         }
         QVERIFY(points.size() >= 5 && points.size() < rows.size() - 1);
 
@@ -639,7 +644,7 @@ private slots:
         // The points' colour is that of the key's marker level with their entry.
         QString fill;
         for (const Drawing::Text &t : drawing.texts) {
-            if (t.text != QStringLiteral("k_sim ± se"))
+            if (t.text != QStringLiteral("k_sim, 95 % interval"))
                 continue;
             for (const Drawing::Mark &m : drawing.marks) {
                 if (m.centre.x() > panels[0].right() && m.centre.x() < t.box.left()
@@ -670,10 +675,9 @@ private slots:
                     continue;
                 const qreal top = std::min(l.points[0].y(), l.points[1].y());
                 const qreal bottom = std::max(l.points[0].y(), l.points[1].y());
-                const double value = points[i].x(), error = points[i].y();
                 barFound = barFound
-                           || (qAbs(top - heightOf(ticks, value + error)) < 1
-                               && qAbs(bottom - heightOf(ticks, value - error)) < 1);
+                           || (qAbs(top - heightOf(ticks, intervals[i].y())) < 1
+                               && qAbs(bottom - heightOf(ticks, intervals[i].x())) < 1);
             }
             QVERIFY2(barFound, qPrintable(QString::number(i)));
         }

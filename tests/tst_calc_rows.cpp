@@ -21,9 +21,15 @@ const QStringList columns =
                    "uar,uatar,ubt,ubr,ubtbr,p00,p01,p10,p11,k,verdict,message")
         .split(QLatin1Char(','));
 
-const QStringList verdictCodes = {
-    "ok",          "areas-differ", "alice-no-overlap", "bob-no-overlap", "alice-scaling",
-    "bob-scaling", "sum-not-one",  "k-out-of-range"};
+const QStringList verdictCodes = {"ok",
+                                  "no-light",
+                                  "areas-differ",
+                                  "alice-no-overlap",
+                                  "bob-no-overlap",
+                                  "alice-scaling",
+                                  "bob-scaling",
+                                  "sum-not-one",
+                                  "k-out-of-range"};
 
 using Placement = std::array<double, 12>;
 
@@ -485,7 +491,9 @@ private slots:
     /// A long field is shortened in its message between two characters, not inside one.
     void longFieldCutBetweenCharacters()
     {
-        const QByteArray field = QByteArray(39, 'a') + "\xc3\xa9" "b";
+        const QByteArray field = QByteArray(39, 'a')
+                                 + "\xc3\xa9"
+                                   "b";
         const QByteArray input =
             "at_x,at_y,ar_x,ar_y,bt_x,bt_y,br_x,br_y\n-100," + field + ",-100,20,100,0,100,-20\n";
         const CalcProcess::Run run = CalcProcess::run({"--csv", "--keep-going", "--json"}, input);

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QtTest>
 
 #include <cmath>
@@ -152,6 +153,52 @@ private Q_SLOTS:
                  QStringLiteral("Licht"));
         // The light stays what it was; only its words change.
         QVERIFY(window->findChild<QAction *>(QStringLiteral("actionGaussianRing"))->isChecked());
+    }
+
+    /// Under the ring as drawn: the common region far outside it, and Alice's overlap in its
+    /// hole while the rest of her areas is lit. The error box says so; the shares of a region
+    /// without light are 0.
+    void messagesOfTheLight_data()
+    {
+        /// Each detector's centre and size, as the side panel sends them.
+        QTest::addColumn<QList<QRectF>>("areas");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shares");
+        QTest::newRow("no light") << QList<QRectF>{{-300, 0, 30, 30},
+                                                   {-300, 20, 30, 30},
+                                                   {300, 0, 30, 30},
+                                                   {300, -20, 30, 30}}
+                                  << "No light falls on the common region"
+                                  << "0.00%";
+        QTest::newRow("no light in the overlap")
+            << QList<QRectF>{{-190, 0, 30, 30},
+                             {-165, 0, 30, 30},
+                             {190, 0, 30, 30},
+                             {165, 0, 30, 30}}
+            << "The beam splitting ratio on the site of Alice isn't adjustable (no light in the "
+               "overlap)"
+            << "100.00%";
+    }
+    void messagesOfTheLight()
+    {
+        QFETCH(QList<QRectF>, areas);
+        QFETCH(QString, message);
+        QFETCH(QString, shares);
+        MenuDriver::trigger(window.get(), "actionRingAsDrawn");
+        Kegel *k = kegel();
+        QVERIFY(waitUntilIdle(*k));
+        k->nposat(areas[0]);
+        QVERIFY(waitUntilIdle(*k));
+        k->nposar(areas[1]);
+        QVERIFY(waitUntilIdle(*k));
+        k->nposbt(areas[2]);
+        QVERIFY(waitUntilIdle(*k));
+        k->nposbr(areas[3]);
+        QVERIFY(waitUntilIdle(*k));
+        QCOMPARE(window->findChild<QPlainTextEdit *>(QStringLiteral("fehler"))->toPlainText(),
+                 message);
+        QCOMPARE(box("at"), shares);
+        QCOMPARE(box("k"), QString());
     }
 
     void ringIsDrawnAsItsLight()

@@ -117,6 +117,12 @@ private Q_SLOTS:
     void blocksStandAlone();
     void bitsFollowTheBeamSplitters();
     void noCoincidences();
+    void yieldIsTwiceTheCommonLight_data();
+    void yieldIsTwiceTheCommonLight();
+    void pairsReachPastTheScene();
+    void wilsonInterval_data();
+    void wilsonInterval();
+    void intervalKeepsItsWidthAtTheEnds();
     void spreadAgreesWithTheWeightedK_data();
     void spreadAgreesWithTheWeightedK();
     void noSpreadSameCounts();
@@ -144,15 +150,15 @@ void TestPhotonSimulation::agreesWithTheWeightedK()
 
     constexpr int seeds = 30;
     const double total = totalLight(light);
-    // k_sim against K, and the number of coincidences against the share of the light that falls
-    // on the common region.
+    // k_sim against K, and the number of coincidences against twice the share of the light that
+    // falls on the common region: a pair counts whichever of its photons reaches Alice.
     Sample k, rate;
     std::uint64_t stream = 0;
     for (const Placement &p : placements()) {
         const QRectF at = p.area(0), ar = p.area(1), bt = p.area(2), br = p.area(3);
         const auto exact = KFactorCalculation::compute(at, ar, bt, br, light);
         QVERIFY2(exact.verdict == Verdict::Ok, p.name);
-        const double share = exact.ta / total;
+        const double share = 2 * exact.ta / total;
         for (int seed = 1; seed <= seeds; ++seed) {
             const auto counts = PhotonSimulation::run(at, ar, bt, br, light, exact.sA, exact.sB,
                                                       pairs, seed, stream++);
@@ -181,9 +187,9 @@ void TestPhotonSimulation::landingRates()
     QFETCH(LightProfile, light);
 
     // With both of a side's detectors on one square and Bob's on its reflection, every photon
-    // landing in the square is a coincidence: their number follows the square's share of the
-    // light, inside the ring, on it, outside it and at its centre, and seen from the axis in
-    // every quarter and across the turn from -180° to 180°.
+    // landing in either square is a coincidence, its partner in the other: their number follows
+    // twice the square's share of the light, inside the ring, on it, outside it and at its
+    // centre, and seen from the axis in every quarter and across the turn from -180° to 180°.
     const double total = totalLight(light);
     Sample rate;
     std::uint64_t stream = 0;
@@ -193,7 +199,7 @@ void TestPhotonSimulation::landingRates()
           QPointF(150, -140), QPointF(10, 195), QPointF(-45, -190), QPointF(210, 5)}) {
         const QRectF a = areaAroundCentre(centre, {60, 60});
         const QRectF b = areaAroundCentre(-centre, {60, 60});
-        const double share = light.light(a) / total;
+        const double share = 2 * light.light(a) / total;
         if (share * pairs < 100)
             continue;
         for (int seed = 1; seed <= 20; ++seed) {
@@ -275,6 +281,144 @@ void TestPhotonSimulation::noCoincidences()
     QVERIFY(std::isnan(c.standardError()));
 }
 
+void TestPhotonSimulation::yieldIsTwiceTheCommonLight_data()
+{
+    QTest::addColumn<LightProfile>("light");
+    QTest::addColumn<QList<double>>("centres"); ///< at, ar, bt, br as x, y
+    QTest::addColumn<quint64>("pairs");
+    /// The light the pairs are emitted over: under the uniform profile the square that holds
+    /// every detector and reflection, at least the scene's, 800 units wide.
+    QTest::addColumn<double>("total");
+
+    const QList<double> inside{-200, 0, -200, 20, 200, 0, 200, -20};
+    // Reaching 420 units from the axis (side 30): the square is 840 units wide.
+    const QList<double> past{-395, 0, -405, 0, 395, 0, 405, -10};
+    QTest::newRow("uniform") << LightProfile() << inside << quint64(2000000) << 800.0 * 800.0;
+    QTest::newRow("uniform, past the scene's edge")
+        << LightProfile() << past << quint64(2000000) << 840.0 * 840.0;
+    QTest::newRow("annulus") << LightProfile::annulus() << inside << quint64(200000)
+                             << totalLight(LightProfile::annulus());
+    QTest::newRow("gauss") << LightProfile::gauss() << inside << quint64(200000)
+                           << totalLight(LightProfile::gauss());
+}
+
+void TestPhotonSimulation::yieldIsTwiceTheCommonLight()
+{
+    QFETCH(LightProfile, light);
+    QFETCH(QList<double>, centres);
+    QFETCH(quint64, pairs);
+    QFETCH(double, total);
+
+    QRectF r[4];
+    for (int i = 0; i < 4; ++i)
+        r[i] = areaAroundCentre({centres[2 * i], centres[2 * i + 1]}, {30, 30});
+    const auto exact = KFactorCalculation::compute(r[0], r[1], r[2], r[3], light);
+    QCOMPARE(exact.verdict, Verdict::Ok);
+    const auto counts =
+        PhotonSimulation::run(r[0], r[1], r[2], r[3], light, exact.sA, exact.sB, pairs, 3, 0);
+    QCOMPARE(counts.pairs, std::uint64_t(pairs));
+    // Either photon of a pair may reach Alice, the other then Bob's reflected areas.
+    const double expected = 2 * exact.ta / total;
+    const double z = (counts.yield() - expected) / std::sqrt(expected * (1 - expected) / pairs);
+    QVERIFY2(std::abs(z) < 4, qPrintable(QStringLiteral("yield %1, expected %2, z %3")
+                                             .arg(counts.yield())
+                                             .arg(expected)
+                                             .arg(z)));
+}
+
+void TestPhotonSimulation::pairsReachPastTheScene()
+{
+    // ar and br reach 20 units past the scene's edge; pairs drawn inside the scene only would
+    // miss their outer strips and push k_sim up by about 0.045.
+    const QRectF at = areaAroundCentre({-395, 0}, {30, 30}),
+                 ar = areaAroundCentre({-405, 0}, {30, 30});
+    const QRectF bt = areaAroundCentre({395, 0}, {30, 30}),
+                 br = areaAroundCentre({405, -10}, {30, 30});
+    const auto exact = KFactorCalculation::compute(at, ar, bt, br);
+    QCOMPARE(exact.verdict, Verdict::Ok);
+    QVERIFY2(std::abs(exact.k - 0.4697) < 1e-4, qPrintable(QString::number(exact.k)));
+    const auto counts =
+        PhotonSimulation::run(at, ar, bt, br, LightProfile(), exact.sA, exact.sB, 10000000, 1, 0);
+    const double z = (counts.k() - exact.k) / counts.standardError();
+    QVERIFY2(std::abs(z) < 4, qPrintable(QStringLiteral("k_sim %1 ± %2, z %3")
+                                             .arg(counts.k())
+                                             .arg(counts.standardError())
+                                             .arg(z)));
+}
+
+void TestPhotonSimulation::wilsonInterval_data()
+{
+    QTest::addColumn<quint64>("n00");
+    QTest::addColumn<quint64>("n01");
+    QTest::addColumn<quint64>("n10");
+    QTest::addColumn<quint64>("n11");
+    /// The interval worked out by hand.
+    QTest::addColumn<double>("low");
+    QTest::addColumn<double>("high");
+
+    QTest::newRow("85 of 100 agree")
+        << quint64(40) << quint64(5) << quint64(10) << quint64(45) << 0.534328808 << 0.813880294;
+    QTest::newRow("3 of 4 agree") << quint64(3) << quint64(1) << quint64(0) << quint64(0)
+                                  << -0.398716315 << 0.908825478;
+}
+
+void TestPhotonSimulation::wilsonInterval()
+{
+    QFETCH(quint64, n00);
+    QFETCH(quint64, n01);
+    QFETCH(quint64, n10);
+    QFETCH(quint64, n11);
+    QFETCH(double, low);
+    QFETCH(double, high);
+
+    PhotonSimulation::Counts c;
+    c.n00 = n00;
+    c.n01 = n01;
+    c.n10 = n10;
+    c.n11 = n11;
+    const auto interval = c.interval();
+    QVERIFY2(std::abs(interval.low - low) < 1e-8,
+             qPrintable(QString::number(interval.low, 'g', 12)));
+    QVERIFY2(std::abs(interval.high - high) < 1e-8,
+             qPrintable(QString::number(interval.high, 'g', 12)));
+
+    // The Wilson interval's ends are the shares q whose normal test just accepts the share seen:
+    // the roots of (q̂ − q)² = z² q (1 − q) / n, taken to K = 2q − 1.
+    const double n = double(n00 + n01 + n10 + n11), seen = double(n00 + n11) / n;
+    const double z = 1.959963984540054;
+    const double a = 1 + z * z / n, b = -(2 * seen + z * z / n), cc = seen * seen;
+    const double root = std::sqrt(b * b - 4 * a * cc);
+    QVERIFY(std::abs(interval.low - (2 * (-b - root) / (2 * a) - 1)) < 1e-12);
+    QVERIFY(std::abs(interval.high - (2 * (-b + root) / (2 * a) - 1)) < 1e-12);
+    QVERIFY(interval.low < c.k() && c.k() < interval.high);
+}
+
+void TestPhotonSimulation::intervalKeepsItsWidthAtTheEnds()
+{
+    // 100 coincidences that all agree: k_sim = 1 with a standard error of 0, but the interval
+    // reaches down to 2 / (1 + z² / 100) − 1.
+    PhotonSimulation::Counts agree;
+    agree.n00 = 60;
+    agree.n11 = 40;
+    QCOMPARE(agree.k(), 1.0);
+    QCOMPARE(agree.standardError(), 0.0);
+    const auto up = agree.interval();
+    QVERIFY2(std::abs(up.low - 0.926013004) < 1e-8, qPrintable(QString::number(up.low, 'g', 12)));
+    QVERIFY(up.high > 1 - 1e-12 && up.high <= 1);
+
+    PhotonSimulation::Counts disagree;
+    disagree.n10 = 30;
+    QCOMPARE(disagree.k(), -1.0);
+    const auto down = disagree.interval();
+    QVERIFY(down.low < -1 + 1e-12 && down.low >= -1);
+    QVERIFY2(std::abs(down.high - -0.772973214) < 1e-8,
+             qPrintable(QString::number(down.high, 'g', 12)));
+
+    const auto none = PhotonSimulation::Counts().interval();
+    QVERIFY(std::isnan(none.low) && std::isnan(none.high));
+    QVERIFY(std::isnan(PhotonSimulation::Counts().yield()));
+}
+
 void TestPhotonSimulation::spreadAgreesWithTheWeightedK_data()
 {
     QTest::addColumn<LightProfile>("light");
@@ -288,7 +432,7 @@ void TestPhotonSimulation::spreadAgreesWithTheWeightedK_data()
 }
 
 // The photons' own draws of δ against the weights' integral: k_sim against K, and the
-// coincidences against W(A, B) as a share of the light the pairs are drawn from.
+// coincidences against twice W(A, B) as a share of the light the pairs are drawn from.
 void TestPhotonSimulation::spreadAgreesWithTheWeightedK()
 {
     QFETCH(LightProfile, light);
@@ -296,24 +440,28 @@ void TestPhotonSimulation::spreadAgreesWithTheWeightedK()
     QFETCH(quint64, pairs);
 
     constexpr int seeds = 20;
-    double total = totalLight(light);
-    if (light.isUniform()) {
-        const double side = 800 + 2 * PairWeight(light, spread).reach();
-        total = side * side;
-    }
     Sample k, rate;
     std::uint64_t stream = 0;
     for (const Placement &p : placements()) {
         const QRectF at = p.area(0), ar = p.area(1), bt = p.area(2), br = p.area(3);
+        double total = totalLight(light);
+        if (light.isUniform()) {
+            const double side = 2
+                                * (PhotonSimulation::uniformHalfSide(at, ar, bt, br)
+                                   + PairWeight(light, spread).reach());
+            total = side * side;
+        }
         const auto exact = KFactorCalculation::compute(at, ar, bt, br, light, spread);
         QVERIFY2(exact.verdict == Verdict::Ok, p.name);
         const auto plain = KFactorCalculation::compute(at, ar, bt, br, light);
         // The spread must matter for the test to tell anything.
         QVERIFY2(std::abs(exact.ta - plain.ta) > 1e-3 * plain.ta, p.name);
-        const double share = exact.ta / total;
+        // Either photon of a pair may reach Alice: twice the weight.
+        const double share = 2 * exact.ta / total;
         for (int seed = 1; seed <= seeds; ++seed) {
             const auto counts = PhotonSimulation::run(at, ar, bt, br, light, exact.sA, exact.sB,
                                                       pairs, seed, stream++, spread);
+            QCOMPARE(counts.pairs, std::uint64_t(pairs));
             const double n = counts.coincidences();
             QVERIFY2(n > 300, p.name);
             k.z.push_back((counts.k() - exact.k) / counts.standardError());

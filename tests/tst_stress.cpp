@@ -399,7 +399,10 @@ void TestStress::checkInvariants()
     const QString error =
         window->resultsPanel->findChild<QPlainTextEdit *>(QStringLiteral("fehler"))->toPlainText();
     const QString message =
-        answered ? QString() : Catalogue::checkMessage(r.verdict, settings.english);
+        answered ? QString()
+        : r.unlitOverlap
+            ? Catalogue::unlitOverlapMessage(r.verdict == Verdict::BobNoOverlap, settings.english)
+            : Catalogue::checkMessage(r.verdict, settings.english);
     if (error != message)
         mismatches << mismatch(QStringLiteral("fehler"), error, message);
     QVERIFY2(mismatches.isEmpty(), qPrintable(mismatches.join(QLatin1Char('\n'))));

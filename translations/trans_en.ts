@@ -163,6 +163,18 @@ p, li { white-space: pre-wrap; }
         <source>Mit + und - wird der Ausschnitt vergrößert und verkleinert, mit der Leertaste werden die Detektoren zufällig gesetzt.</source>
         <translation>+ and - zoom in and out, the space bar places the detectors at random.</translation>
     </message>
+    <message>
+        <source>Kein Licht im gemeinsamen Bereich</source>
+        <translation>No light falls on the common region</translation>
+    </message>
+    <message>
+        <source>Strahlteilerverhältnis bei Alice nicht einstellbar (Kein Licht im Überlapp)</source>
+        <translation>The beam splitting ratio on the site of Alice isn&apos;t adjustable (no light in the overlap)</translation>
+    </message>
+    <message>
+        <source>Strahlteilerverhältnis bei Bob nicht einstellbar (Kein Licht im Überlapp)</source>
+        <translation>The beam splitting ratio on the site of Bob isn&apos;t adjustable (no light in the overlap)</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>

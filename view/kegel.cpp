@@ -163,7 +163,7 @@ void Kegel::berechnung()
     Q_EMIT ubtbr(prozent(r.ubtbr));
 
     if (!r.jointComputed()) {
-        Q_EMIT fehler(KFactorCalculation::message(r.verdict));
+        Q_EMIT fehler(KFactorCalculation::message(r));
         loescheErgebnis();
         return;
     }
@@ -173,7 +173,7 @@ void Kegel::berechnung()
     Q_EMIT eee(prozent(r.p11));
 
     if (r.verdict != KFactorCalculation::Verdict::Ok) {
-        Q_EMIT fehler(KFactorCalculation::message(r.verdict));
+        Q_EMIT fehler(KFactorCalculation::message(r));
         loescheErgebnis();
         return;
     }

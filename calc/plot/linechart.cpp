@@ -90,11 +90,12 @@ LineChart::LineChart(const Placement &base, const Sweep &sweep, std::optional<Va
               {{"P01 (0-1)", QColor(0xff, 0x7f, 0x0e), 2, Qt::SolidLine, Marker::Square, 1}, {}},
               {{"P10 (1-0)", QColor(0x2c, 0xa0, 0x2c), 2, Qt::DashLine, Marker::Triangle, 1}, {}},
               {{"P11 (1-1)", QColor(0xd6, 0x27, 0x28), 2, Qt::DashLine, Marker::Diamond, 1}, {}}};
-    // Names are Latin-1, as the key reads them: \xb1 is "±".
+    // Names are Latin-1, as the key reads them.
     if (photons) {
         photonSeries = series.size();
         series.push_back(
-            {{"k_sim \xb1 se", QColor(0x94, 0x2b, 0xc4), 1.5, Qt::NoPen, Marker::Circle, 0}, {}});
+            {{"k_sim, 95 % interval", QColor(0x94, 0x2b, 0xc4), 1.5, Qt::NoPen, Marker::Circle, 0},
+             {}});
     }
     if (budget) {
         meanSeries = series.size();
@@ -109,8 +110,10 @@ LineChart::LineChart(const Placement &base, const Sweep &sweep, std::optional<Va
     xs.reserve(kept);
     for (Series &s : series)
         s.values.reserve(kept);
-    if (photons)
-        series[photonSeries].errors.reserve(kept);
+    if (photons) {
+        series[photonSeries].lows.reserve(kept);
+        series[photonSeries].highs.reserve(kept);
+    }
     reasons.reserve(kept);
 }
 
@@ -131,7 +134,11 @@ void LineChart::record(qint64 step, const Outcome &outcome)
     if (photonSeries > 0) {
         const bool counted = ok && outcome.counts;
         series[photonSeries].values.push_back(counted ? outcome.counts->k() : none);
-        series[photonSeries].errors.push_back(counted ? outcome.counts->standardError() : none);
+        // The interval, unlike k_sim ± se, keeps its width where k_sim is ±1.
+        const PhotonSimulation::Counts::Interval interval =
+            counted ? outcome.counts->interval() : PhotonSimulation::Counts::Interval{none, none};
+        series[photonSeries].lows.push_back(interval.low);
+        series[photonSeries].highs.push_back(interval.high);
     }
     // The draws have K also where the placement itself has none.
     if (meanSeries > 0) {
@@ -190,12 +197,13 @@ ValueRange LineChart::fittedRange(std::size_t panel, ValueRange fallback) const
             continue;
         for (std::size_t i = 0; i < s.values.size(); ++i) {
             const double v = s.values[i];
-            const double e = s.errors.empty() ? 0 : s.errors[i];
+            const double low = s.lows.empty() ? v : std::min(v, s.lows[i]);
+            const double high = s.highs.empty() ? v : std::max(v, s.highs[i]);
             // NaN fails both comparisons.
-            if (v - e < min)
-                min = v - e;
-            if (v + e > max)
-                max = v + e;
+            if (low < min)
+                min = low;
+            if (high > max)
+                max = high;
         }
     }
     if (panel == 0) {
@@ -269,9 +277,9 @@ void LineChart::drawPoints(QPainter &painter, const Frame &frame, const Series &
         if (std::isnan(v))
             continue;
         const qreal x = frame.xAt(xs[i]);
-        const double e = s.errors.empty() || std::isnan(s.errors[i]) ? 0 : s.errors[i];
-        const qreal high = std::max(plot.top(), yAt(v + e));
-        const qreal low = std::min(plot.bottom(), yAt(v - e));
+        const bool bar = !s.lows.empty() && !std::isnan(s.lows[i]) && !std::isnan(s.highs[i]);
+        const qreal high = std::max(plot.top(), yAt(bar ? s.highs[i] : v));
+        const qreal low = std::min(plot.bottom(), yAt(bar ? s.lows[i] : v));
         if (high < low) {
             painter.drawLine(QPointF(x, high), QPointF(x, low));
             if (cap >= 1) {

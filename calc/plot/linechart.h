@@ -49,8 +49,9 @@ private:
         Style style;
         /// One value per kept step; NaN where there is no answer.
         std::vector<double> values;
-        /// Half the error bar of each value; empty for a series without bars.
-        std::vector<double> errors = {};
+        /// The error bar's ends of each value, below and above it; empty for a series without
+        /// bars.
+        std::vector<double> lows = {}, highs = {};
     };
     struct Stretch
     {

@@ -7,7 +7,7 @@ import kfaktor
 from conftest import assert_same_bits, numbers, placements, run_calc
 
 NUMBERS = ["uat", "uar", "uatar", "ubt", "ubr", "ubtbr", "p00", "p01", "p10", "p11", "k", "light"]
-PHOTONS = ["n00", "n01", "n10", "n11", "k_sim", "k_sim_se"]
+PHOTONS = ["n00", "n01", "n10", "n11", "k_sim", "k_sim_se", "k_sim_lo", "k_sim_hi", "yield"]
 BUDGET = ["k", "dk_at_x", "dk_at_y", "dk_ar_x", "dk_ar_y", "dk_bt_x", "dk_bt_y", "dk_br_x",
           "dk_br_y", "dk_axis_x", "dk_axis_y", "k_sd_linear", "k_mean", "k_sd", "k_q025", "k_q50",
           "k_q975", "no_answer"]
@@ -86,6 +86,28 @@ def test_photons_in_several_blocks_are_calcs():
     for name in PHOTONS:
         assert_same_bits(ours[name], numbers(theirs[name]), name)
     assert np.nansum(ours["n00"] + ours["n11"]) > 0
+
+
+def test_light_verdicts_are_calcs():
+    # Under a narrow ring: a common region far outside it has no light; an overlap in the hole
+    # of the ring as drawn has none either, while the rest of the areas is lit.
+    rows = np.array([
+        [-300, 0, 30, -300, 20, 30, 300, 0, 30, 300, -20, 30],
+        [-190, 0, 30, -165, 0, 30, 190, 0, 30, 165, 0, 30],
+        [-190, 0, 30, -190, 0, 30, 190, 0, 30, 165, 0, 30],
+    ], dtype=float)
+    ours = kfaktor.compute(rows, light="annulus:190:210", messages="en")
+    theirs = run_calc(rows, "--ring", "annulus:190:210",
+                      "--columns", ",".join(NUMBERS + ["verdict", "message"]))
+    assert ours["verdict"].tolist() == theirs["verdict"]
+    assert ours["message"].tolist() == theirs["message"]
+    assert ours["verdict"].tolist() == ["no-light", "alice-no-overlap", "bob-no-overlap"]
+    assert ours["message"][0] == "No light falls on the common region"
+    assert ours["message"][1].endswith("(no light in the overlap)")
+    assert ours["message"][2].endswith("(no light in the overlap)")
+    assert ours["uat"][0] == 0 and ours["ubtbr"][0] == 0
+    for name in NUMBERS:
+        assert_same_bits(ours[name], numbers(theirs[name]), name)
 
 
 @pytest.mark.parametrize("light,threads", [("uniform", 1), ("uniform", 3), ("gauss:200:30", 2)])
