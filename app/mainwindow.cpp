@@ -3,27 +3,70 @@
 
 #include "core/kfactorcalculation.h"
 #include "core/lightprofile.h"
+#include "core/placementtext.h"
 #include "dialogs/beschreibung.h"
+#include "dialogs/customlightdialog.h"
 #include "panels/ergebnis.h"
 #include "panels/legende.h"
 #include "view/kegel.h"
 
 #include <QActionGroup>
 #include <QApplication>
+#include <QClipboard>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTranslator>
+#include <QUndoStack>
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
+
+namespace {
+/// One change of the setup. The change has happened when the step is recorded, so its first
+/// redo does nothing.
+class SetupChange : public QUndoCommand
+{
+public:
+    SetupChange(MainWindow *window, const MainWindow::Setup &before, const MainWindow::Setup &after)
+        : window(window), before(before), after(after)
+    {}
+    void undo() override { window->applySetup(before); }
+    void redo() override
+    {
+        if (done)
+            window->applySetup(after);
+        done = true;
+    }
+
+private:
+    MainWindow *window;
+    MainWindow::Setup before;
+    MainWindow::Setup after;
+    bool done = false;
+};
+
+bool sameDetector(const Detector &a, const Detector &b)
+{
+    return a.x == b.x && a.y == b.y && a.side == b.side;
+}
+} // namespace
+
+bool MainWindow::Setup::operator==(const Setup &other) const
+{
+    return light == other.light && pairSpread == other.pairSpread
+           && std::equal(placement.detectors.begin(), placement.detectors.end(),
+                         other.placement.detectors.begin(), sameDetector);
+}
 
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWindow)
 {
@@ -110,7 +153,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     // One light at a time; the plane model is checked in the form, so a run starts as it always
     // did.
     auto *lights = new QActionGroup(this);
-    for (QAction *entry : {ui->actionPlane, ui->actionRingAsDrawn, ui->actionGaussianRing})
+    for (QAction *entry :
+         {ui->actionPlane, ui->actionRingAsDrawn, ui->actionGaussianRing, ui->actionCustomLight})
         lights->addAction(entry);
     connect(lights, &QActionGroup::triggered, this, &MainWindow::chooseLight);
 
@@ -126,12 +170,45 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
         tolerances->addAction(entry);
     }
     connect(tolerances, &QActionGroup::triggered, this, &MainWindow::chooseTolerance);
+
+    // One pair spread at a time; none at start, as the program has always computed.
+    auto *spreads = new QActionGroup(this);
+    const std::pair<QAction *, double> spreadEntries[] = {{ui->actionPairSpread0, 0},
+                                                          {ui->actionPairSpread1, 1},
+                                                          {ui->actionPairSpread3, 3},
+                                                          {ui->actionPairSpread10, 10}};
+    for (const auto &[entry, sigma] : spreadEntries) {
+        entry->setData(sigma);
+        spreads->addAction(entry);
+    }
+    connect(spreads, &QActionGroup::triggered, this, &MainWindow::choosePairSpread);
     connect(kegel, &Kegel::budgetReady, this, &MainWindow::takeBudget);
 
     connect(sidePanel, &legende::atnpos, kegel, &Kegel::nposat);
     connect(sidePanel, &legende::arnpos, kegel, &Kegel::nposar);
     connect(sidePanel, &legende::btnpos, kegel, &Kegel::nposbt);
     connect(sidePanel, &legende::brnpos, kegel, &Kegel::nposbr);
+
+    // The platform's own keys for undo and redo: Ctrl+Z, and Ctrl+Shift+Z or Ctrl+Y.
+    ui->actionUndo->setShortcuts(QKeySequence::Undo);
+    ui->actionRedo->setShortcuts(QKeySequence::Redo);
+    ui->actionCopyPlacement->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    ui->actionPastePlacement->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
+    history = new QUndoStack(this);
+    // Enough for a long session; the oldest steps give way.
+    history->setUndoLimit(1000);
+    connect(history, &QUndoStack::canUndoChanged, ui->actionUndo, &QAction::setEnabled);
+    connect(history, &QUndoStack::canRedoChanged, ui->actionRedo, &QAction::setEnabled);
+    ui->actionUndo->setEnabled(false);
+    ui->actionRedo->setEnabled(false);
+    connect(ui->actionUndo, &QAction::triggered, history, &QUndoStack::undo);
+    connect(ui->actionRedo, &QAction::triggered, history, &QUndoStack::redo);
+    connect(kegel, &Kegel::settled, this, &MainWindow::record);
+    // A field takes Ctrl+Z for its own typing; with none left it hands the key on.
+    connect(sidePanel, &legende::undoRequested, ui->actionUndo, &QAction::trigger);
+    connect(sidePanel, &legende::redoRequested, ui->actionRedo, &QAction::trigger);
+    connect(ui->actionCopyPlacement, &QAction::triggered, this, &MainWindow::copyPlacement);
+    connect(ui->actionPastePlacement, &QAction::triggered, this, &MainWindow::pastePlacement);
 
     // The space bar and the zoom keys act on the cone view from the start.
     kegel->setFocus();
@@ -204,6 +281,14 @@ void MainWindow::retranslate()
 
 void MainWindow::chooseLight(QAction *entry)
 {
+    if (entry == ui->actionCustomLight) {
+        CustomLightDialog dialog(kegel->currentLight(), this);
+        if (dialog.exec() == QDialog::Accepted && dialog.light())
+            kegel->setLight(*dialog.light());
+        checkLightEntry();
+        showLight();
+        return;
+    }
     if (entry == ui->actionRingAsDrawn)
         kegel->setLight(LightProfile::annulus());
     else if (entry == ui->actionGaussianRing)
@@ -213,14 +298,187 @@ void MainWindow::chooseLight(QAction *entry)
     showLight();
 }
 
+void MainWindow::checkLightEntry()
+{
+    const LightProfile &light = kegel->currentLight();
+    QAction *entry = ui->actionCustomLight;
+    if (light.isUniform())
+        entry = ui->actionPlane;
+    else if (light == LightProfile::annulus())
+        entry = ui->actionRingAsDrawn;
+    else if (light == LightProfile::gauss())
+        entry = ui->actionGaussianRing;
+    entry->setChecked(true);
+}
+
 void MainWindow::showLight()
 {
     const QActionGroup *lights = ui->actionPlane->actionGroup();
     const QAction *checked = lights ? lights->checkedAction() : nullptr;
     const bool plane = !checked || checked == ui->actionPlane;
-    if (!plane)
-        lightNote->setText(tr("Alle Werte gewichtet mit dem Licht: %1").arg(checked->text()));
-    lightNote->setVisible(!plane);
+    QStringList parts;
+    if (checked == ui->actionCustomLight) {
+        const LightProfile &light = kegel->currentLight();
+        const QString name = light.shape() == LightProfile::Shape::Annulus
+                                 ? tr("Ring mit harten Kanten (Radius %1 bis %2)")
+                                       .arg(QString::number(light.inner(), 'g', 17),
+                                            QString::number(light.outer(), 'g', 17))
+                                 : tr("Gaußscher Ring (Radius %1, Halbwertsbreite %2)")
+                                       .arg(QString::number(light.radius(), 'g', 17),
+                                            QString::number(light.fwhm(), 'g', 17));
+        parts << tr("Alle Werte gewichtet mit dem Licht: %1").arg(name);
+    } else if (!plane) {
+        parts << tr("Alle Werte gewichtet mit dem Licht: %1").arg(checked->text());
+    }
+    const double spread = kegel->currentPairSpread();
+    if (spread != 0)
+        parts << tr("Paarstreuung: %1").arg(QString::number(spread, 'g', 17));
+    lightNote->setText(parts.join(QStringLiteral("; ")));
+    lightNote->setVisible(!parts.isEmpty());
+}
+
+void MainWindow::choosePairSpread(QAction *entry)
+{
+    kegel->setPairSpread(entry->data().toDouble());
+    showLight();
+}
+
+void MainWindow::checkPairSpreadEntry()
+{
+    QActionGroup *spreads = ui->actionPairSpread0->actionGroup();
+    if (!spreads)
+        return;
+    // A pasted amount the menu does not offer leaves every entry unchecked.
+    spreads->setExclusive(false);
+    for (QAction *entry : spreads->actions())
+        entry->setChecked(entry->data().toDouble() == kegel->currentPairSpread());
+    spreads->setExclusive(true);
+}
+
+void MainWindow::applySetup(const Setup &setup)
+{
+    recorded = setup;
+    kegel->setPlacement(setup.placement);
+    if (kegel->currentLight() != setup.light)
+        kegel->setLight(setup.light);
+    if (kegel->currentPairSpread() != setup.pairSpread)
+        kegel->setPairSpread(setup.pairSpread);
+    checkLightEntry();
+    checkPairSpreadEntry();
+    showLight();
+}
+
+void MainWindow::record()
+{
+    if (kegel->isDragging())
+        return;
+    const Setup now{kegel->placement(), kegel->currentLight(), kegel->currentPairSpread()};
+    if (!recorded) {
+        recorded = now;
+        return;
+    }
+    if (*recorded == now)
+        return;
+    const Setup before = *recorded;
+    recorded = now;
+    history->push(new SetupChange(this, before, now));
+}
+
+void MainWindow::copyPlacement()
+{
+    // A correction the pending tick would make is part of the placement on screen.
+    if (kegel->tickScheduled())
+        kegel->tick();
+    QGuiApplication::clipboard()->setText(PlacementText::write(
+        kegel->placement(), kegel->currentLight(), kegel->currentPairSpread()));
+}
+
+QString MainWindow::placementProblem(const Placement &placement) const
+{
+    for (int i = 0; i < Placement::Count; ++i) {
+        const Detector &d = placement.detectors[i];
+        const QString code = QLatin1String(Placement::code(i));
+        for (const auto &[axis, value] : {std::pair{"x", d.x}, std::pair{"y", d.y}}) {
+            if (value < -1000 || value > 1000)
+                return tr("%1: %2 = %3 liegt nicht zwischen -1000 und 1000.")
+                    .arg(code, QLatin1String(axis), QString::number(value, 'g', 17));
+        }
+        if (std::find(detectorSides.begin(), detectorSides.end(), d.side) == detectorSides.end()) {
+            QStringList sides;
+            for (double side : detectorSides)
+                sides << QString::number(side);
+            return tr("%1: Die Seite %2 ist keine der Größen %3.")
+                .arg(code, QString::number(d.side, 'g', 17), sides.join(QStringLiteral(", ")));
+        }
+    }
+    return QString();
+}
+
+void MainWindow::pastePlacement()
+{
+    using Kind = PlacementText::Problem::Kind;
+    PlacementText::Problem problem;
+    const std::optional<PlacementText::Reading> reading =
+        PlacementText::read(QGuiApplication::clipboard()->text(), &problem);
+    QString why;
+    if (!reading) {
+        switch (problem.kind) {
+        case Kind::Empty:
+            why = tr("Die Zwischenablage enthält keinen Text.");
+            break;
+        case Kind::UnknownWord:
+            why = tr("„%1“ ist weder ein Detektor noch eine Option von kfaktor-calc.")
+                      .arg(problem.word);
+            break;
+        case Kind::DetectorFormat:
+            why = tr("%1: Erwartet wird x,y oder x,y,Seite.").arg(problem.word);
+            break;
+        case Kind::NotANumber:
+            why = tr("%1: %2 „%3“ ist keine Zahl.").arg(problem.word, problem.number, problem.text);
+            break;
+        case Kind::NotFinite:
+            why = tr("%1: %2 „%3“ ist keine endliche Zahl.")
+                      .arg(problem.word, problem.number, problem.text);
+            break;
+        case Kind::SideNotPositive:
+            why = tr("%1: Die Seite muss größer als 0 sein.").arg(problem.word);
+            break;
+        case Kind::DetectorTwice:
+            why = tr("%1: Der Detektor ist doppelt angegeben.").arg(problem.word);
+            break;
+        case Kind::DetectorMissing:
+            why = tr("Der Detektor %1 fehlt; nötig sind alle vier, at, ar, bt und br, als "
+                     "code=x,y[,Seite].")
+                      .arg(problem.word);
+            break;
+        case Kind::ValueMissing:
+            why = tr("%1: Der Wert fehlt.").arg(problem.word);
+            break;
+        case Kind::Light:
+            why = QStringLiteral("--ring %1: %2").arg(problem.word, problem.light.message());
+            break;
+        case Kind::PairSpread:
+            why = tr("--pair-spread %1: Erwartet wird eine Zahl ab 0.").arg(problem.word);
+            break;
+        }
+    } else {
+        why = placementProblem(reading->placement);
+    }
+    if (!why.isEmpty()) {
+        QMessageBox box(QMessageBox::Warning, tr("Platzierung einfügen"),
+                        tr("Die Zwischenablage enthält keine Platzierung."), QMessageBox::Ok, this);
+        box.setInformativeText(why);
+        box.exec();
+        return;
+    }
+    kegel->setPlacement(reading->placement);
+    if (kegel->currentLight() != reading->light)
+        kegel->setLight(reading->light);
+    if (kegel->currentPairSpread() != reading->pairSpread)
+        kegel->setPairSpread(reading->pairSpread);
+    checkLightEntry();
+    checkPairSpreadEntry();
+    showLight();
 }
 
 void MainWindow::chooseTolerance(QAction *entry)

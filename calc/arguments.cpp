@@ -5,6 +5,7 @@
 #include "calc/numberreading.h"
 #include "calc/plot/plotfile.h"
 #include "calc/workerpool.h"
+#include "core/placementtext.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -61,26 +62,28 @@ Arguments failure(const Refusal &refusal)
     return a;
 }
 
-/// Reads "x,y" or "x,y,side" into a detector.
+/// Reads "x,y" or "x,y,side" into a detector, with kfaktor-calc's messages.
 bool readDetector(const QString &value, Detector &detector, QString &error)
 {
-    const QStringList parts = value.split(QLatin1Char(','));
-    if (parts.size() != 2 && parts.size() != 3) {
-        error = Errors::detectorFormat();
-        return false;
-    }
-    static const char *const names[] = {"x", "y", "side"};
-    double values[3] = {0, 0, defaultDetectorSide};
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-        if (!NumberReading::read(parts[i], QLatin1String(names[i]), values[i], error))
-            return false;
-    }
-    if (!(values[2] > 0)) {
+    PlacementText::Problem problem;
+    if (PlacementText::readDetector(value, detector, problem))
+        return true;
+    const QByteArray text = problem.text.toUtf8();
+    switch (problem.kind) {
+    case PlacementText::Problem::Kind::NotANumber:
+    case PlacementText::Problem::Kind::NotFinite:
+        error = NumberReading::problem(
+            problem.kind == PlacementText::Problem::Kind::NotFinite ? NumberText::Parse::NotFinite
+                                                                    : NumberText::Parse::NotANumber,
+            problem.number, std::string_view(text.constData(), std::size_t(text.size())));
+        break;
+    case PlacementText::Problem::Kind::SideNotPositive:
         error = Errors::sideNotPositive();
-        return false;
+        break;
+    default:
+        error = Errors::detectorFormat();
     }
-    detector = Detector{values[0], values[1], values[2]};
-    return true;
+    return false;
 }
 
 /// Reads "uniform", "annulus[:INNER:OUTER]" or "gauss[:RADIUS:FWHM]".

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "calc/columns.h"
-#include "calc/placement.h"
 #include "calc/progressline.h"
 #include "calc/shard.h"
 #include "calc/sweep.h"
 #include "calc/tableformat.h"
 #include "calc/valuerange.h"
+#include "core/placement.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,10 @@
 #include "calc/errors.h"
 
+#include "core/placement.h"
+
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -95,6 +98,15 @@ QString Errors::notFinite(const QString &what, std::string_view text)
 QString Errors::sideNotPositive()
 {
     return QStringLiteral("the side must be greater than 0");
+}
+
+QString Errors::fieldProblem(int field, double value)
+{
+    if (Placement::fieldAllowed(field, value))
+        return QString();
+    if (!std::isfinite(value))
+        return notFinite(QString(), std::isnan(value) ? "nan" : value > 0 ? "inf" : "-inf");
+    return sideNotPositive();
 }
 
 QString Errors::parser(const QString &qtText)

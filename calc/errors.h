@@ -37,6 +37,8 @@ public:
     static QString notANumber(const QString &what, std::string_view text);
     static QString notFinite(const QString &what, std::string_view text);
     static QString sideNotPositive();
+    /// What is wrong with a value that Placement::fieldAllowed() refuses; empty for one it takes.
+    static QString fieldProblem(int field, double value);
 
     // Arguments.
     static QString parser(const QString &qtText);

@@ -1,6 +1,6 @@
 #include "calc/outcome.h"
 
-#include "calc/placement.h"
+#include "core/placement.h"
 
 #include <QCoreApplication>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "calc/placement.h"
 #include "core/errorbudget.h"
 #include "core/kfactorcalculation.h"
 #include "core/lightprofile.h"
 #include "core/photonsimulation.h"
+#include "core/placement.h"
 
 #include <QString>
 

@@ -3,8 +3,8 @@
 #include "calc/orderedrows.h"
 #include "calc/outcome.h"
 #include "calc/outputbuffer.h"
-#include "calc/placement.h"
 #include "calc/tablewriter.h"
+#include "core/placement.h"
 
 #include <QString>
 

@@ -266,7 +266,7 @@ PlacementReader::Status PlacementReader::next(Placement &placement)
         if (parsed != NumberText::Parse::Ok)
             return badRow(column, NumberReading::problem(parsed, QString(), text));
         if (!Placement::fieldAllowed(field, value))
-            return badRow(column, Placement::fieldProblem(field, value));
+            return badRow(column, Errors::fieldProblem(field, value));
         if (NumberText::isCanonical(text))
             texts[std::size_t(field)] = text;
     }

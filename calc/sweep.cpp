@@ -2,7 +2,7 @@
 
 #include "calc/errors.h"
 #include "calc/numberreading.h"
-#include "calc/placement.h"
+#include "core/placement.h"
 
 #include <QStringList>
 

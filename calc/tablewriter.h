@@ -2,8 +2,8 @@
 
 #include "calc/columns.h"
 #include "calc/outcome.h"
-#include "calc/placement.h"
 #include "calc/tableformat.h"
+#include "core/placement.h"
 
 #include <QString>
 

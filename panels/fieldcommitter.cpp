@@ -46,7 +46,18 @@ bool FieldCommitter::eventFilter(QObject *watched, QEvent *event)
 
     switch (event->type()) {
     case QEvent::KeyPress: {
-        const int key = static_cast<QKeyEvent *>(event)->key();
+        // Undo and redo belong to the field only while it is typed into and has typing to take
+        // back; otherwise they are the window's, which undo placement changes.
+        auto *press = static_cast<QKeyEvent *>(event);
+        const bool undo = press->matches(QKeySequence::Undo);
+        const bool redo = press->matches(QKeySequence::Redo);
+        if ((undo || redo)
+            && !(beingEdited.contains(field)
+                 && (undo ? field->isUndoAvailable() : field->isRedoAvailable()))) {
+            Q_EMIT undo ? undoRequested() : redoRequested();
+            return true;
+        }
+        const int key = press->key();
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !field->hasAcceptableInput())
             Q_EMIT rejected(field);
         if (key == Qt::Key_Escape) {
@@ -58,8 +69,11 @@ bool FieldCommitter::eventFilter(QObject *watched, QEvent *event)
             alreadyCommitted = nullptr;
         break;
     }
-    case QEvent::FocusIn:
     case QEvent::ShortcutOverride:
+        if (alreadyCommitted == field)
+            alreadyCommitted = nullptr;
+        break;
+    case QEvent::FocusIn:
         if (alreadyCommitted == field)
             alreadyCommitted = nullptr;
         break;

@@ -31,6 +31,10 @@ Q_SIGNALS:
     void rejected(QLineEdit *field);
     /// Escape: the user gives the edit up.
     void abandoned(QLineEdit *field);
+    /// Ctrl+Z or Ctrl+Shift+Z in a field that has no typing of its own to take back or bring
+    /// back: the window's undo or redo is meant.
+    void undoRequested();
+    void redoRequested();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -14,6 +14,8 @@
 #include <QLocale>
 #include <QScrollBar>
 
+#include <algorithm>
+
 namespace {
 
 // printf's "%g": six significant digits and a point, whatever the user's locale.
@@ -66,6 +68,8 @@ legende::legende(QWidget *parent) : QWidget(parent), ui(new Ui::legende)
     connect(committer, &FieldCommitter::committed, this,
             [this](QLineEdit *field) { sendDetector(detectorOf(field), field); });
     connect(committer, &FieldCommitter::abandoned, this, &legende::restoreShown);
+    connect(committer, &FieldCommitter::undoRequested, this, &legende::undoRequested);
+    connect(committer, &FieldCommitter::redoRequested, this, &legende::redoRequested);
     // Return with a refused text sends nothing; the field says so, even where the text is still
     // the one the panel showed, and a screen reader tells the reason again.
     connect(committer, &FieldCommitter::rejected, this, [this](QLineEdit *field) {
@@ -150,7 +154,17 @@ void legende::showNumber(QLineEdit *field, double value)
     const QString text = numberText(value);
     if (field->text() == text)
         return;
+    // The field the focus is in, not yet typed into, keeps its selection: Tab selected it all,
+    // and the first key must replace the new value, not go onto its end.
+    const bool allSelected = field->hasSelectedText() && field->selectedText() == field->text();
+    const int cursor = field->cursorPosition();
     field->setText(text);
+    if (field->hasFocus()) {
+        if (allSelected)
+            field->selectAll();
+        else
+            field->setCursorPosition(std::min<int>(cursor, int(text.size())));
+    }
     refusalCue->mark(field, false);
 }
 
@@ -292,8 +306,33 @@ void legende::changeEvent(QEvent *e)
 // texts just set, so they follow the language.
 void legende::nameForScreenReaders()
 {
-    for (QGroupBox *group : {ui->groupBox_2, ui->groupBox_3, ui->groupBox_6, ui->groupBox_5})
+    QGroupBox *const groups[] = {ui->groupBox_2, ui->groupBox_3, ui->groupBox_6, ui->groupBox_5};
+    for (QGroupBox *group : groups)
         group->setAccessibleName(group->title());
+    // Each field and box named with its detector: a screen reader that reads one out of its
+    // group, as in a list of form fields, still says whose it is.
+    static const char *const names[4][3] = {
+        {QT_TR_NOOP("Alice Transmittiert X"), QT_TR_NOOP("Alice Transmittiert Y"),
+         QT_TR_NOOP("Alice Transmittiert Größe")},
+        {QT_TR_NOOP("Alice Reflektiert X"), QT_TR_NOOP("Alice Reflektiert Y"),
+         QT_TR_NOOP("Alice Reflektiert Größe")},
+        {QT_TR_NOOP("Bob Transmittiert X"), QT_TR_NOOP("Bob Transmittiert Y"),
+         QT_TR_NOOP("Bob Transmittiert Größe")},
+        {QT_TR_NOOP("Bob Reflektiert X"), QT_TR_NOOP("Bob Reflektiert Y"),
+         QT_TR_NOOP("Bob Reflektiert Größe")}};
+    for (int i = 0; i < int(detectors.size()); ++i) {
+        const Detector &d = detectors[i];
+        d.x->setAccessibleName(tr(names[i][0]));
+        d.y->setAccessibleName(tr(names[i][1]));
+        // Qt announces a combo box by its current entry and takes its name from the label it is
+        // labelled by: both carry the detector.
+        const QString size = tr(names[i][2]);
+        d.size->setAccessibleName(size);
+        for (QLabel *label : findChildren<QLabel *>()) {
+            if (label->buddy() == d.size)
+                label->setAccessibleName(size);
+        }
+    }
     ui->fat->setAccessibleName(ui->label->text());
     ui->far->setAccessibleName(ui->label_2->text());
     ui->fbt->setAccessibleName(ui->label_3->text());

@@ -33,6 +33,9 @@ Q_SIGNALS:
     void arnpos(QRectF centredArea);
     void btnpos(QRectF centredArea);
     void brnpos(QRectF centredArea);
+    /// Undo or redo pressed in a field that has no typing of its own to take back.
+    void undoRequested();
+    void redoRequested();
 
 public Q_SLOTS:
     // The active area, x and y its top-left corner.

@@ -12,6 +12,9 @@ LenientDoubleValidator::LenientDoubleValidator(double bottom, double top, int de
 
 // Group separators are refused in every locale: "1,000" must not pass the validator and then
 // convert to something else than the user meant.
+// As many decimals as a double can carry, and more.
+constexpr int maxDecimals = 400;
+
 static QLocale withoutGroupSeparators(QLocale locale)
 {
     locale.setNumberOptions(locale.numberOptions() | QLocale::RejectGroupSeparator);
@@ -56,7 +59,14 @@ QValidator::State LenientDoubleValidator::validate(QString &input, int &pos) con
     const State inC = inUser == Acceptable
                           ? Acceptable
                           : validateIn(withoutGroupSeparators(QLocale::c()), withPoint(input), pos);
-    const State state = std::max(inUser, inC);
+    State state = std::max(inUser, inC);
+    // More decimals than allowed stay in the field, refused like any other text it will not
+    // send, rather than the key being swallowed without a word.
+    if (state == Invalid && decimals() < maxDecimals) {
+        const LenientDoubleValidator anyDecimals(bottom(), top(), maxDecimals);
+        if (anyDecimals.validate(input, pos) != Invalid)
+            state = Intermediate;
+    }
     // Still typable: a fourth digit makes it a plain decimal.
     return state == Acceptable && isAmbiguous(input) ? Intermediate : state;
 }

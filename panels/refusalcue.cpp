@@ -47,6 +47,8 @@ void RefusalCue::mark(QLineEdit *field, bool refused)
         field->setPalette(colours);
         const QString why = reason(field);
         sign->setToolTip(why);
+        // The sign is a tool button of the field's; a screen reader names it by its text.
+        sign->setText(why);
         sign->setVisible(true);
         // Qt tells assistive tools of the change, so a screen reader announces it.
         field->setAccessibleDescription(why);

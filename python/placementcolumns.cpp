@@ -127,7 +127,7 @@ std::optional<PlacementColumns::Problem> PlacementColumns::check() const
             if (isSide(c) && std::isnan(v))
                 continue;
             if (!Placement::fieldAllowed(c, v))
-                return Problem{row, c, Placement::fieldProblem(c, v).toStdString()};
+                return Problem{row, c, Errors::fieldProblem(c, v).toStdString()};
         }
     }
     return std::nullopt;

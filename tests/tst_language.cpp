@@ -424,10 +424,13 @@ void TestLanguage::screenReaderNamesFollowTheLanguage()
         QCOMPARE(group(x), detector);
         QCOMPARE(group(y), detector);
         QCOMPARE(group(size), detector);
-        QCOMPARE(name(x), text("X"));
-        QCOMPARE(name(y), text("Y"));
+        // Each named with its detector, for a screen reader that reads it out of its group.
+        const QByteArray german(d.detector);
+        QCOMPARE(name(x), text((german + " X").constData()));
+        QCOMPARE(name(y), text((german + " Y").constData()));
         // Qt names a combo box after its current entry; its label says what it is.
-        QVERIFY2(labels(size).contains(text("Größe")), qPrintable(labels(size).join(u'|')));
+        QVERIFY2(labels(size).contains(text((german + " Größe").constData())),
+                 qPrintable(labels(size).join(u'|')));
     }
     QCOMPARE(name(kegel()), title);
     auto *description = dialog->findChild<QTextEdit *>(QStringLiteral("textEdit"));

@@ -7,6 +7,7 @@
 #include "core/detectorarea.h"
 #include "panels/legende.h"
 #include "panels/lenientdoublevalidator.h"
+#include "panels/refusalcue.h"
 #include "view/detektor.h"
 #include "view/kegel.h"
 
@@ -22,6 +23,7 @@
 #include <QTranslator>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -98,8 +100,8 @@ private Q_SLOTS:
     void typedCentreMakesTheRoundTrip();
     void unacceptableInputSendsNothing_data();
     void unacceptableInputSendsNothing();
-    void fifthDecimalCannotBeTyped_data();
-    void fifthDecimalCannotBeTyped();
+    void fifthDecimalIsRefused_data();
+    void fifthDecimalIsRefused();
     void leavingAFieldSendsOnce_data();
     void leavingAFieldSendsOnce();
     void sizeChoiceSendsCentreAndSize();
@@ -286,31 +288,48 @@ void TestLegende::unacceptableInputSendsNothing()
     QVERIFY(!window.kegel->tickScheduled());
 }
 
-void TestLegende::fifthDecimalCannotBeTyped_data()
+void TestLegende::fifthDecimalIsRefused_data()
 {
     QTest::addColumn<QLocale>("locale");
     QTest::addColumn<QString>("typedText");
-    QTest::addColumn<QString>("text");
 
     const QLocale german(QLocale::German, QLocale::Germany);
-    QTest::newRow("C locale") << QLocale::c() << "-150.12345"
-                              << "-150.1234";
-    QTest::newRow("German, comma") << german << "-150,12345"
-                                   << "-150,1234";
-    QTest::newRow("German, point") << german << "0.00001"
-                                   << "0.0000";
+    QTest::newRow("C locale") << QLocale::c() << "-150.12345";
+    QTest::newRow("C locale, -12.34567") << QLocale::c() << "-12.34567";
+    QTest::newRow("German, comma") << german << "-150,12345";
+    QTest::newRow("German, point") << german << "0.00001";
 }
 
-void TestLegende::fifthDecimalCannotBeTyped()
+// The typed text stays and is refused as 5000 and "1,000" are: red, the sign with the reason,
+// and Return sends nothing.
+void TestLegende::fifthDecimalIsRefused()
 {
     QFETCH(QLocale, locale);
     QFETCH(QString, typedText);
-    QFETCH(QString, text);
 
     QLocale::setDefault(locale);
     legende sidePanel;
-    QTest::keyClicks(field(&sidePanel, "ary"), typedText);
-    QCOMPARE(field(&sidePanel, "ary")->text(), text);
+    // Reported once, the panel sends what is typed.
+    sidePanel.arpos(QRectF(-222, -10, 20, 20));
+    QLineEdit *ary = field(&sidePanel, "ary");
+    ary->clear();
+    SignalLog sent(&sidePanel);
+    QTest::keyClicks(ary, typedText);
+    QCOMPARE(ary->text(), typedText);
+    QVERIFY(!ary->hasAcceptableInput());
+    QVERIFY(RefusalCue::isRefused(ary));
+    QVERIFY(!ary->accessibleDescription().isEmpty());
+    QVERIFY(ary->accessibleDescription().contains(QLatin1String("4")));
+    const QList<QAction *> signs = ary->actions();
+    QVERIFY(std::any_of(signs.begin(), signs.end(), [](const QAction *a) {
+        return a->isVisible() && !a->toolTip().isEmpty();
+    }));
+    QTest::keyClick(ary, Qt::Key_Return);
+    QVERIFY(sent.entries.isEmpty());
+    // A digit that keeps it within four decimals is sendable again.
+    QTest::keyClick(ary, Qt::Key_Backspace);
+    QVERIFY(ary->hasAcceptableInput());
+    QVERIFY(!RefusalCue::isRefused(ary));
 }
 
 void TestLegende::leavingAFieldSendsOnce_data()
@@ -521,12 +540,18 @@ void TestLegende::swatchesShowTheDetectorColours()
              qPrintable(centre.name()));
 }
 
-// Screen readers name each field by its label ("X" in the group "Alice Transmittiert").
+// Screen readers name each field by its label ("X" in the group "Alice Transmittiert"). Qt
+// announces a size box by its entry, so its label carries the detector and "Größe".
 void TestLegende::labelsNameTheirFields()
 {
     legende sidePanel;
-    const QList<QPair<QString, QString>> expected{{"x", "X"}, {"y", "Y"}, {"s", "Größe"}};
-    for (const QString &code : QStringList{"at", "ar", "bt", "br"}) {
+    const QList<QPair<QString, QString>> detectors{{"at", "Alice Transmittiert"},
+                                                   {"ar", "Alice Reflektiert"},
+                                                   {"bt", "Bob Transmittiert"},
+                                                   {"br", "Bob Reflektiert"}};
+    for (const auto &[code, detector] : detectors) {
+        const QList<QPair<QString, QString>> expected{
+            {"x", "X"}, {"y", "Y"}, {"s", detector + QStringLiteral(" Größe")}};
         for (const auto &[suffix, name] : expected) {
             auto *widget = sidePanel.findChild<QWidget *>(code + suffix);
             QVERIFY(widget);

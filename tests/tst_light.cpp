@@ -95,8 +95,12 @@ private Q_SLOTS:
         const QMenu *menu = window->findChild<QMenu *>(QStringLiteral("menuLight"));
         QVERIFY(menu);
         QCOMPARE(menu->title(), QStringLiteral("Light"));
-        QCOMPARE(menu->actions().size(), 3);
-        for (const QAction *entry : menu->actions())
+        // The three lights and a ring of one's own, then the pair spread's submenu.
+        QList<QAction *> lights = menu->actions();
+        QVERIFY(lights.takeLast()->menu());
+        QVERIFY(lights.takeLast()->isSeparator());
+        QCOMPARE(lights.size(), 4);
+        for (const QAction *entry : lights)
             QVERIFY(entry->isCheckable());
         QVERIFY(menu->actions().first()->isChecked());
         QVERIFY(kegel()->currentLight().isUniform());

@@ -69,6 +69,7 @@ struct Settings
     bool english = true;
     const char *lightEntry = "actionPlane";
     LightProfile light = LightProfile::uniform();
+    double pairSpread = 0;
 };
 
 /// A menu entry the session chooses at random, and what choosing it sets.
@@ -105,9 +106,19 @@ const MenuChoice menuChoices[] = {
     {"actionTolerance05", [](Settings &) {}},
     {"actionTolerance1", [](Settings &) {}},
     {"actionTolerance2", [](Settings &) {}},
+    {"actionPairSpread0", [](Settings &s) { s.pairSpread = 0; }},
+    {"actionPairSpread1", [](Settings &s) { s.pairSpread = 1; }},
+    {"actionPairSpread3", [](Settings &s) { s.pairSpread = 3; }},
+    {"actionPairSpread10", [](Settings &s) { s.pairSpread = 10; }},
+    // Copying puts the placement on the clipboard and changes nothing on screen.
+    {"actionCopyPlacement", [](Settings &) {}},
 };
 // Quitting would end the session; the description dialog is opened and closed by its own action.
-const char *const entriesWithActionsOfTheirOwn[] = {"actionBeenden", "actionBeschreibung"};
+// Undo, redo and paste set the light to whatever an earlier step or the clipboard held, and the
+// custom light waits in its dialog: tst_planning drives them.
+const char *const entriesWithActionsOfTheirOwn[] = {"actionBeenden",        "actionBeschreibung",
+                                                    "actionUndo",           "actionRedo",
+                                                    "actionPastePlacement", "actionCustomLight"};
 constexpr int choiceCount = int(std::size(menuChoices));
 
 /// The names of every entry in the window's menus, submenus' entries included.
@@ -344,11 +355,13 @@ void TestStress::checkInvariants()
                  qPrintable(mismatch(QLatin1String(code + "s"), sizes->currentText(), size)));
     }
 
-    // The light chosen last is checked in its menu and named above the results.
+    // The light and pair spread chosen last are checked in their menus and named above the
+    // results.
     QVERIFY2(window->main.findChild<QAction *>(QLatin1String(settings.lightEntry))->isChecked(),
              qPrintable(where() + QStringLiteral(": ") + QLatin1String(settings.lightEntry)));
     const auto *lightNote = window->main.findChild<QLabel *>(QStringLiteral("lightNote"));
-    QVERIFY2(lightNote->isVisible() == !settings.light.isUniform(), qPrintable(where()));
+    QVERIFY2(lightNote->isVisible() == (!settings.light.isUniform() || settings.pairSpread != 0),
+             qPrintable(where()));
     if (!settings.light.isUniform())
         QVERIFY2(lightNote->text().contains(
                      window->main.findChild<QAction *>(QLatin1String(settings.lightEntry))->text()),
@@ -358,7 +371,8 @@ void TestStress::checkInvariants()
     using Verdict = KFactorCalculation::Verdict;
     const KFactorCalculation::Result r = KFactorCalculation::compute(
         detectors[0]->sceneBoundingRect(), detectors[1]->sceneBoundingRect(),
-        detectors[2]->sceneBoundingRect(), detectors[3]->sceneBoundingRect(), settings.light);
+        detectors[2]->sceneBoundingRect(), detectors[3]->sceneBoundingRect(), settings.light,
+        settings.pairSpread);
     const bool answered = r.verdict == Verdict::Ok;
     const auto shown = [&](double value) {
         return answered ? KFactorCalculation::prozent(value) : QString();

@@ -1,5 +1,5 @@
-#include "calc/placement.h"
 #include "calc/sweep.h"
+#include "core/placement.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 #include "calc/outcome.h"
 #include "calc/outputbuffer.h"
-#include "calc/placement.h"
 #include "calc/tablewriter.h"
+#include "core/placement.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

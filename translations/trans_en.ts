@@ -71,6 +71,41 @@ p, li { white-space: pre-wrap; }
     </message>
 </context>
 <context>
+    <name>CustomLightDialog</name>
+    <message>
+        <source>Eigenes Licht</source>
+        <translation>Custom light</translation>
+    </message>
+    <message>
+        <source>&amp;Profil</source>
+        <translation>&amp;Profile</translation>
+    </message>
+    <message>
+        <source>Ring mit harten Kanten</source>
+        <translation>Ring with hard edges</translation>
+    </message>
+    <message>
+        <source>Gaußscher Ring</source>
+        <translation>Gaussian ring</translation>
+    </message>
+    <message>
+        <source>Innenradius (INNER)</source>
+        <translation>Inner radius (INNER)</translation>
+    </message>
+    <message>
+        <source>Außenradius (OUTER)</source>
+        <translation>Outer radius (OUTER)</translation>
+    </message>
+    <message>
+        <source>Radius (RADIUS)</source>
+        <translation>Radius (RADIUS)</translation>
+    </message>
+    <message>
+        <source>Halbwertsbreite (FWHM)</source>
+        <translation>Full width at half maximum (FWHM)</translation>
+    </message>
+</context>
+<context>
     <name>Kegel</name>
     <message>
         <source>Alice Reflektiert</source>
@@ -231,6 +266,110 @@ p, li { white-space: pre-wrap; }
         <source>±2</source>
         <translation></translation>
     </message>
+    <message>
+        <source>Rückgängig</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>Wiederholen</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>Platzierung kopieren</source>
+        <translation>Copy placement</translation>
+    </message>
+    <message>
+        <source>Platzierung einfügen</source>
+        <translation>Paste placement</translation>
+    </message>
+    <message>
+        <source>Eigenes Licht …</source>
+        <translation>Custom light …</translation>
+    </message>
+    <message>
+        <source>Ring mit harten Kanten (Radius %1 bis %2)</source>
+        <translation>Ring with hard edges (radius %1 to %2)</translation>
+    </message>
+    <message>
+        <source>Gaußscher Ring (Radius %1, Halbwertsbreite %2)</source>
+        <translation>Gaussian ring (radius %1, FWHM %2)</translation>
+    </message>
+    <message>
+        <source>%1: %2 = %3 liegt nicht zwischen -1000 und 1000.</source>
+        <translation>%1: %2 = %3 is not between -1000 and 1000.</translation>
+    </message>
+    <message>
+        <source>%1: Die Seite %2 ist keine der Größen %3.</source>
+        <translation>%1: the side %2 is none of the sizes %3.</translation>
+    </message>
+    <message>
+        <source>Die Zwischenablage enthält keinen Text.</source>
+        <translation>The clipboard holds no text.</translation>
+    </message>
+    <message>
+        <source>„%1“ ist weder ein Detektor noch eine Option von kfaktor-calc.</source>
+        <translation>“%1” is neither a detector nor an option of kfaktor-calc.</translation>
+    </message>
+    <message>
+        <source>%1: Erwartet wird x,y oder x,y,Seite.</source>
+        <translation>%1: expected x,y or x,y,side.</translation>
+    </message>
+    <message>
+        <source>%1: %2 „%3“ ist keine Zahl.</source>
+        <translation>%1: %2 “%3” is not a number.</translation>
+    </message>
+    <message>
+        <source>%1: %2 „%3“ ist keine endliche Zahl.</source>
+        <translation>%1: %2 “%3” is not a finite number.</translation>
+    </message>
+    <message>
+        <source>%1: Die Seite muss größer als 0 sein.</source>
+        <translation>%1: the side must be greater than 0.</translation>
+    </message>
+    <message>
+        <source>%1: Der Detektor ist doppelt angegeben.</source>
+        <translation>%1: the detector is given twice.</translation>
+    </message>
+    <message>
+        <source>Der Detektor %1 fehlt; nötig sind alle vier, at, ar, bt und br, als code=x,y[,Seite].</source>
+        <translation>The detector %1 is missing; all four are needed, at, ar, bt and br, as code=x,y[,side].</translation>
+    </message>
+    <message>
+        <source>%1: Der Wert fehlt.</source>
+        <translation>%1: the value is missing.</translation>
+    </message>
+    <message>
+        <source>--pair-spread %1: Erwartet wird eine Zahl ab 0.</source>
+        <translation>--pair-spread %1: expected a number from 0.</translation>
+    </message>
+    <message>
+        <source>Die Zwischenablage enthält keine Platzierung.</source>
+        <translation>The clipboard holds no placement.</translation>
+    </message>
+    <message>
+        <source>Paarstreuung</source>
+        <translation>Pair spread</translation>
+    </message>
+    <message>
+        <source>0</source>
+        <translation></translation>
+    </message>
+    <message>
+        <source>1</source>
+        <translation></translation>
+    </message>
+    <message>
+        <source>3</source>
+        <translation></translation>
+    </message>
+    <message>
+        <source>10</source>
+        <translation></translation>
+    </message>
+    <message>
+        <source>Paarstreuung: %1</source>
+        <translation>Pair spread: %1</translation>
+    </message>
 </context>
 <context>
     <name>Outcome</name>
@@ -354,6 +493,54 @@ p, li { white-space: pre-wrap; }
     <message>
         <source>Mehrdeutig: „%1“ vor drei Ziffern kann Tausender trennen. Tausender ohne Trennzeichen schreiben.</source>
         <translation>Ambiguous: “%1” before three digits can separate thousands. Write thousands without a separator.</translation>
+    </message>
+    <message>
+        <source>Alice Transmittiert X</source>
+        <translation>Alice transmitted X</translation>
+    </message>
+    <message>
+        <source>Alice Transmittiert Y</source>
+        <translation>Alice transmitted Y</translation>
+    </message>
+    <message>
+        <source>Alice Transmittiert Größe</source>
+        <translation>Alice transmitted size</translation>
+    </message>
+    <message>
+        <source>Alice Reflektiert X</source>
+        <translation>Alice reflected X</translation>
+    </message>
+    <message>
+        <source>Alice Reflektiert Y</source>
+        <translation>Alice reflected Y</translation>
+    </message>
+    <message>
+        <source>Alice Reflektiert Größe</source>
+        <translation>Alice reflected size</translation>
+    </message>
+    <message>
+        <source>Bob Transmittiert X</source>
+        <translation>Bob transmitted X</translation>
+    </message>
+    <message>
+        <source>Bob Transmittiert Y</source>
+        <translation>Bob transmitted Y</translation>
+    </message>
+    <message>
+        <source>Bob Transmittiert Größe</source>
+        <translation>Bob transmitted size</translation>
+    </message>
+    <message>
+        <source>Bob Reflektiert X</source>
+        <translation>Bob reflected X</translation>
+    </message>
+    <message>
+        <source>Bob Reflektiert Y</source>
+        <translation>Bob reflected Y</translation>
+    </message>
+    <message>
+        <source>Bob Reflektiert Größe</source>
+        <translation>Bob reflected size</translation>
     </message>
 </context>
 </TS>

@@ -59,6 +59,7 @@ void detektor::setGroesse(qreal breite, qreal hoehe)
 
 void detektor::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
+    kegel->setDragging(true);
     update();
     QGraphicsItem::mousePressEvent(event);
 }
@@ -67,6 +68,7 @@ void detektor::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
     update();
     QGraphicsItem::mouseReleaseEvent(event);
+    kegel->setDragging(false);
 }
 
 QVariant detektor::itemChange(GraphicsItemChange change, const QVariant &value)

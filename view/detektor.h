@@ -27,6 +27,8 @@ public:
     /// Applies the side rule to the current position: records the target, reports a detector
     /// that reaches across the centre line and schedules the view's next tick.
     void applySideRule();
+    /// The side of the square active area.
+    qreal side() const { return groesse.width(); }
 
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;

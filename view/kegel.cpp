@@ -107,6 +107,38 @@ void Kegel::zufallsposition()
     }
 }
 
+Placement Kegel::placement() const
+{
+    Placement p;
+    const QList<detektor *> items = detectors();
+    for (int i = 0; i < Placement::Count; ++i)
+        p.detectors[i] = Detector{items[i]->pos().x(), items[i]->pos().y(), items[i]->side()};
+    return p;
+}
+
+void Kegel::setPlacement(const Placement &placement)
+{
+    const QList<detektor *> items = detectors();
+    for (int i = 0; i < Placement::Count; ++i) {
+        const Detector &d = placement.detectors[i];
+        const QPointF centre(d.x, d.y);
+        const bool staysPut = items[i]->pos() == centre;
+        items[i]->setGroesse(d.side, d.side);
+        items[i]->setPos(centre);
+        if (staysPut)
+            items[i]->applySideRule();
+    }
+    aktualisieren();
+}
+
+void Kegel::setDragging(bool on)
+{
+    dragging = on;
+    // The tick after the release sees the drag's end.
+    if (!on)
+        aktualisieren();
+}
+
 void Kegel::skalieren(qreal faktor)
 {
     const qreal newScale = transform().scale(faktor, faktor).mapRect(QRectF(0, 0, 1, 1)).width();
@@ -118,9 +150,9 @@ void Kegel::skalieren(qreal faktor)
 void Kegel::berechnung()
 {
     Q_EMIT fehler(QString());
-    const KFactorCalculation::Result r =
-        KFactorCalculation::compute(at->sceneBoundingRect(), ar->sceneBoundingRect(),
-                                    bt->sceneBoundingRect(), br->sceneBoundingRect(), light);
+    const KFactorCalculation::Result r = KFactorCalculation::compute(
+        at->sceneBoundingRect(), ar->sceneBoundingRect(), bt->sceneBoundingRect(),
+        br->sceneBoundingRect(), light, pairSpread);
 
     // The overlap shares are shown whatever the checks say.
     Q_EMIT uat(prozent(r.uat));
@@ -168,6 +200,12 @@ void Kegel::setLight(const LightProfile &profile)
     // The ring lives in the cached background.
     resetCachedContent();
     viewport()->update();
+    aktualisieren();
+}
+
+void Kegel::setPairSpread(double sigma)
+{
+    pairSpread = sigma;
     aktualisieren();
 }
 
@@ -268,6 +306,7 @@ void Kegel::tick()
     killTimer(timerId);
     timerId = 0;
     ausstehend = false;
+    Q_EMIT settled();
 }
 
 void Kegel::wheelEvent(QWheelEvent *event)

@@ -3,6 +3,7 @@
 #include "core/errorbudget.h"
 #include "core/kfactorcalculation.h"
 #include "core/lightprofile.h"
+#include "core/placement.h"
 
 #include <QGraphicsView>
 #include <QList>
@@ -44,6 +45,11 @@ public:
     void setLight(const LightProfile &profile);
     const LightProfile &currentLight() const { return light; }
 
+    /// How far a pair's two photons scatter about their ideal opposite points, in scene units;
+    /// 0 for none. Gathered into the next update tick like any other change.
+    void setPairSpread(double sigma);
+    double currentPairSpread() const { return pairSpread; }
+
     /// The tolerance of the detectors' centres and of the axis the error budget is computed
     /// for; 0 for none. A change is gathered into the next update tick, after which the budget
     /// is worked out off this thread.
@@ -55,6 +61,16 @@ public:
     /// at, ar, bt, br, in this order.
     QList<detektor *> detectors() const;
     bool tickScheduled() const { return timerId != 0; }
+
+    /// The detectors' centres and sides as they stand.
+    Placement placement() const;
+    /// Puts the detectors where the placement says, through the side rule, whether or not a
+    /// tick is pending; the next tick reports them.
+    void setPlacement(const Placement &placement);
+    /// True while the user drags a detector: the placement is still on its way.
+    bool isDragging() const { return dragging; }
+    /// Called by a detector when the mouse takes it and lets it go again.
+    void setDragging(bool on);
 
 Q_SIGNALS:
     // The active area, x and y its top-left corner.
@@ -76,6 +92,8 @@ Q_SIGNALS:
     void fehler(QString fehler);
     /// The error budget of the placement the last update tick saw, once it is ready.
     void budgetReady(const ErrorBudget::Result &result);
+    /// An update tick has applied its corrections and reported the detectors.
+    void settled();
 
 public Q_SLOTS:
     // The centre in x and y, and the size.
@@ -116,7 +134,9 @@ private:
     detektor *bt = nullptr;
     detektor *br = nullptr;
     bool ausstehend = false;
+    bool dragging = false;
     LightProfile light;
+    double pairSpread = 0;
     double tolerance = 0;
     BudgetWorker *budgetWorker = nullptr;
     QList<SensitivityArrow *> arrows;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "calc/outcome.h"
-#include "calc/placement.h"
 #include "calc/sweep.h"
 #include "calc/valuerange.h"
+#include "core/placement.h"
 
 #include <QColor>
 #include <QFont>

@@ -40,9 +40,6 @@ public:
         return field % 3 == 2 ? value > 0 && value <= std::numeric_limits<double>::max()
                               : std::isfinite(value);
     }
-    /// What is wrong with a value that fieldAllowed() refuses; empty for one it takes.
-    static QString fieldProblem(int field, double value);
-
     /// The active area with x and y its top-left corner, as the computation takes it.
     QRectF area(int index) const;
 

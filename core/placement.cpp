@@ -1,6 +1,5 @@
-#include "calc/placement.h"
+#include "core/placement.h"
 
-#include "calc/errors.h"
 #include "core/detectorarea.h"
 
 #include <QCoreApplication>
@@ -36,15 +35,6 @@ QString Placement::name(int index)
         return QCoreApplication::translate("Kegel", "Bob Reflektiert");
     }
     return QString();
-}
-
-QString Placement::fieldProblem(int field, double value)
-{
-    if (fieldAllowed(field, value))
-        return QString();
-    if (!std::isfinite(value))
-        return Errors::notFinite(QString(), std::isnan(value) ? "nan" : value > 0 ? "inf" : "-inf");
-    return Errors::sideNotPositive();
 }
 
 QRectF Placement::area(int index) const
