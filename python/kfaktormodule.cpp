@@ -254,8 +254,8 @@ bt_side, br_x, br_y, br_side; x and y are a detector's centre, side the side of 
 active area. A side left out, or NaN, is 30. Rows count from 0.
 
     import kfaktor, numpy as np
-    rows = np.tile([-100, 0, 30, -100, 20, 30, 100, 0, 30, 100, -20, 30.0], (5, 1))
-    rows[:, 6] = np.linspace(90, 110, 5)            # sweep bt_x
+    rows = np.tile([-215, 0, 30, -215, 20, 30, 215, 0, 30, 215, -20, 30.0], (5, 1))
+    rows[:, 6] = np.linspace(205, 225, 5)           # sweep bt_x across the ring
     result = kfaktor.compute(rows, light="gauss:200:30")
     result["k"], result["verdict"]
 )";
