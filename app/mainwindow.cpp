@@ -1,4 +1,6 @@
 #include "app/mainwindow.h"
+
+#include "app/setupchange.h"
 #include "ui_mainwindow.h"
 
 #include "core/kfactorcalculation.h"
@@ -15,6 +17,7 @@
 #include <QClipboard>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
@@ -32,28 +35,11 @@
 #include <utility>
 
 namespace {
-/// One change of the setup. The change has happened when the step is recorded, so its first
-/// redo does nothing.
-class SetupChange : public QUndoCommand
+/// A number as the user typed it: 12.1, not 12.100000000000001.
+QString shortest(double v)
 {
-public:
-    SetupChange(MainWindow *window, const MainWindow::Setup &before, const MainWindow::Setup &after)
-        : window(window), before(before), after(after)
-    {}
-    void undo() override { window->applySetup(before); }
-    void redo() override
-    {
-        if (done)
-            window->applySetup(after);
-        done = true;
-    }
-
-private:
-    MainWindow *window;
-    MainWindow::Setup before;
-    MainWindow::Setup after;
-    bool done = false;
-};
+    return QString::number(v, 'g', QLocale::FloatingPointShortest);
+}
 
 bool sameDetector(const Detector &a, const Detector &b)
 {
@@ -321,18 +307,16 @@ void MainWindow::showLight()
         const LightProfile &light = kegel->currentLight();
         const QString name = light.shape() == LightProfile::Shape::Annulus
                                  ? tr("Ring mit harten Kanten (Radius %1 bis %2)")
-                                       .arg(QString::number(light.inner(), 'g', 17),
-                                            QString::number(light.outer(), 'g', 17))
+                                       .arg(shortest(light.inner()), shortest(light.outer()))
                                  : tr("Gaußscher Ring (Radius %1, Halbwertsbreite %2)")
-                                       .arg(QString::number(light.radius(), 'g', 17),
-                                            QString::number(light.fwhm(), 'g', 17));
+                                       .arg(shortest(light.radius()), shortest(light.fwhm()));
         parts << tr("Alle Werte gewichtet mit dem Licht: %1").arg(name);
     } else if (!plane) {
         parts << tr("Alle Werte gewichtet mit dem Licht: %1").arg(checked->text());
     }
     const double spread = kegel->currentPairSpread();
     if (spread != 0)
-        parts << tr("Paarstreuung: %1").arg(QString::number(spread, 'g', 17));
+        parts << tr("Paarstreuung: %1").arg(shortest(spread));
     lightNote->setText(parts.join(QStringLiteral("; ")));
     lightNote->setVisible(!parts.isEmpty());
 }
@@ -401,14 +385,14 @@ QString MainWindow::placementProblem(const Placement &placement) const
         for (const auto &[axis, value] : {std::pair{"x", d.x}, std::pair{"y", d.y}}) {
             if (value < -1000 || value > 1000)
                 return tr("%1: %2 = %3 liegt nicht zwischen -1000 und 1000.")
-                    .arg(code, QLatin1String(axis), QString::number(value, 'g', 17));
+                    .arg(code, QLatin1String(axis), shortest(value));
         }
         if (std::find(detectorSides.begin(), detectorSides.end(), d.side) == detectorSides.end()) {
             QStringList sides;
             for (double side : detectorSides)
                 sides << QString::number(side);
             return tr("%1: Die Seite %2 ist keine der Größen %3.")
-                .arg(code, QString::number(d.side, 'g', 17), sides.join(QStringLiteral(", ")));
+                .arg(code, shortest(d.side), sides.join(QStringLiteral(", ")));
         }
     }
     return QString();

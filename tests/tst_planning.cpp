@@ -35,6 +35,7 @@ private Q_SLOTS:
     void copyWritesTheCalcLine();
     void copiedLineGivesTheSameK();
     void pasteSetsPlacementAndLight();
+    void pastedLightIsNamedAsWritten();
     void pasteRefusesNoPlacement_data();
     void pasteRefusesNoPlacement();
     void pasteMessageFollowsLanguage();
@@ -195,6 +196,24 @@ void TestPlanning::pasteSetsPlacementAndLight()
     QVERIFY(waitUntilIdle(*w.kegel));
     QCOMPARE(exact(w.kegel->placement()), exact(pasted));
     QCOMPARE(w.kegel->currentLight(), LightProfile::annulus());
+}
+
+void TestPlanning::pastedLightIsNamedAsWritten()
+{
+    Window w;
+    QVERIFY(w.idle);
+    // None of these numbers is exact in binary; the line above the results must not show
+    // 12.100000000000001.
+    QGuiApplication::clipboard()->setText(
+        QStringLiteral("kfaktor-calc --ring gauss:150.1:12.1 --pair-spread 0.1 at=-150,0 "
+                       "ar=-150,20 bt=150,0 br=150,-20"));
+    MenuDriver::trigger(&w.main, "actionPastePlacement");
+    QVERIFY(waitUntilIdle(*w.kegel));
+    QCOMPARE(w.kegel->currentLight(), LightProfile::gauss(150.1, 12.1));
+    QVERIFY(w.main.findChild<QAction *>(QStringLiteral("actionCustomLight"))->isChecked());
+    const auto *note = w.main.findChild<QLabel *>(QStringLiteral("lightNote"));
+    QCOMPARE(note->text(), QStringLiteral("All values weighted by the light: Gaussian ring (radius "
+                                          "150.1, FWHM 12.1); Pair spread: 0.1"));
 }
 
 void TestPlanning::pasteRefusesNoPlacement_data()
