@@ -23,19 +23,20 @@
 
 namespace {
 
-using Placement = std::array<QRectF, 4>;
+/// A placement as the computation takes it: the four areas, Bob's not reflected.
+using Areas = std::array<QRectF, 4>;
 
 /// Seeded placements with fractional centres and every detector size, so that all checks and
 /// both the passing and the failing paths are taken; Alice's around (-around, 0), Bob's around
 /// (around, 0).
-std::vector<Placement> placements(double around = 100)
+std::vector<Areas> placements(double around = 100)
 {
     QRandomGenerator random(2024);
     const double sides[] = {20, 25, 30, 35, 40};
-    std::vector<Placement> list;
+    std::vector<Areas> list;
     for (int n = 0; n < 1024; ++n) {
         const double spread = 6 + random.generateDouble() * 20;
-        Placement p;
+        Areas p;
         for (int i = 0; i < 4; ++i) {
             const double side = sides[random.bounded(5)];
             const double x =
@@ -65,10 +66,10 @@ void connectSink(Kegel &kegel, QString &last)
 // The arithmetic alone: four rectangles in, shares, factors, probabilities and verdict out.
 static void computation(benchmark::State &state)
 {
-    const std::vector<Placement> list = placements();
+    const std::vector<Areas> list = placements();
     size_t n = 0;
     for (auto _ : state) {
-        const Placement &p = list[n++ % list.size()];
+        const Areas &p = list[n++ % list.size()];
         auto result = KFactorCalculation::compute(p[0], p[1], p[2], p[3]);
         benchmark::DoNotOptimize(result);
     }
@@ -79,11 +80,11 @@ BENCHMARK(computation);
 // the placements from the axis: 100 (the placements above) or 200 (on the ring).
 static void computationUnderGauss(benchmark::State &state)
 {
-    const std::vector<Placement> list = placements(state.range(0));
+    const std::vector<Areas> list = placements(state.range(0));
     const LightProfile light = LightProfile::gauss();
     size_t n = 0;
     for (auto _ : state) {
-        const Placement &p = list[n++ % list.size()];
+        const Areas &p = list[n++ % list.size()];
         auto result = KFactorCalculation::compute(p[0], p[1], p[2], p[3], light);
         benchmark::DoNotOptimize(result);
     }
@@ -93,11 +94,11 @@ BENCHMARK(computationUnderGauss)->Arg(100)->Arg(200)->Unit(benchmark::kMicroseco
 // The same with every region's light worked out on its own, as before the edges were shared.
 static void computationUnderGaussByRectangle(benchmark::State &state)
 {
-    const std::vector<Placement> list = placements(state.range(0));
+    const std::vector<Areas> list = placements(state.range(0));
     const LightProfile light = LightProfile::gauss();
     size_t n = 0;
     for (auto _ : state) {
-        const Placement &p = list[n++ % list.size()];
+        const Areas &p = list[n++ % list.size()];
         auto result = KFactorCalculation::compute(p[0], p[1], p[2], p[3], light,
                                                   KFactorCalculation::Measuring::ByRectangle);
         benchmark::DoNotOptimize(result);
@@ -109,12 +110,12 @@ BENCHMARK(computationUnderGaussByRectangle)->Arg(100)->Arg(200)->Unit(benchmark:
 // uniform profile (in closed form) and under the Gaussian ring (by quadrature over u).
 static void computationWithPairSpread(benchmark::State &state)
 {
-    const std::vector<Placement> list = placements(200);
+    const std::vector<Areas> list = placements(200);
     const double spread = double(state.range(0));
     const LightProfile light;
     size_t n = 0;
     for (auto _ : state) {
-        const Placement &p = list[n++ % list.size()];
+        const Areas &p = list[n++ % list.size()];
         auto result = KFactorCalculation::compute(p[0], p[1], p[2], p[3], light, spread);
         benchmark::DoNotOptimize(result);
     }
@@ -123,12 +124,12 @@ BENCHMARK(computationWithPairSpread)->Arg(1)->Arg(3)->Arg(10)->Unit(benchmark::k
 
 static void computationUnderGaussWithPairSpread(benchmark::State &state)
 {
-    const std::vector<Placement> list = placements(200);
+    const std::vector<Areas> list = placements(200);
     const double spread = double(state.range(0));
     const LightProfile light = LightProfile::gauss();
     size_t n = 0;
     for (auto _ : state) {
-        const Placement &p = list[n++ % list.size()];
+        const Areas &p = list[n++ % list.size()];
         auto result = KFactorCalculation::compute(p[0], p[1], p[2], p[3], light, spread);
         benchmark::DoNotOptimize(result);
     }
@@ -142,7 +143,7 @@ BENCHMARK(computationUnderGaussWithPairSpread)
 /// The rectangles whose light the computation takes, as it cuts them from a placement: the
 /// intersections of Alice's areas with Bob's reflected ones and of their overlaps, each distinct
 /// non-empty one once.
-std::vector<QRectF> regions(const Placement &p)
+std::vector<QRectF> regions(const Areas &p)
 {
     using K = KFactorCalculation;
     const QRectF btm = K::mirrored(p[2]), brm = K::mirrored(p[3]);
@@ -167,7 +168,7 @@ std::vector<QRectF> regions(const Placement &p)
 static void lightOfOneRectangleUnderGauss(benchmark::State &state)
 {
     std::vector<QRectF> list;
-    for (const Placement &p : placements(state.range(0))) {
+    for (const Areas &p : placements(state.range(0))) {
         const std::vector<QRectF> r = regions(p);
         list.insert(list.end(), r.begin(), r.end());
     }
@@ -262,10 +263,10 @@ BENCHMARK(budgetAfterMove)->UseManualTime()->Unit(benchmark::kMillisecond);
 // The computation with its percent texts, as Kegel::berechnung sends them.
 static void computationWithTexts(benchmark::State &state)
 {
-    const std::vector<Placement> list = placements();
+    const std::vector<Areas> list = placements();
     size_t n = 0;
     for (auto _ : state) {
-        const Placement &p = list[n++ % list.size()];
+        const Areas &p = list[n++ % list.size()];
         const auto r = KFactorCalculation::compute(p[0], p[1], p[2], p[3]);
         for (double v :
              {r.uat, r.uar, r.uatar, r.ubt, r.ubr, r.ubtbr, r.p00, r.p01, r.p10, r.p11, r.k}) {
