@@ -155,6 +155,29 @@ private:
     bool m_opposite = false;
 };
 
+/// The four areas and the sides' scaling factors: whether a pair with Alice's photon at a and
+/// Bob's at b is a coincidence, and its bits, first Alice's.
+struct Detectors
+{
+    Box aliceT, aliceR, bobT, bobR;
+    double sA, sB;
+
+    bool coincidence(double ax, double ay, double bx, double by, Draws &draws, int &bits) const
+    {
+        const bool inAt = aliceT.contains(ax, ay), inAr = aliceR.contains(ax, ay);
+        if (!inAt && !inAr)
+            return false;
+        const bool inBt = bobT.contains(bx, by), inBr = bobR.contains(bx, by);
+        if (!inBt && !inBr)
+            return false;
+        // The beam splitter is asked only where a side's two detectors overlap.
+        const int aliceBit = inAt && inAr ? (draws.uniform() < sA ? 0 : 1) : (inAt ? 0 : 1);
+        const int bobBit = inBt && inBr ? (draws.uniform() < sB ? 0 : 1) : (inBt ? 0 : 1);
+        bits = aliceBit * 2 + bobBit;
+        return true;
+    }
+};
+
 } // namespace
 
 double PhotonSimulation::Counts::k() const
@@ -215,69 +238,6 @@ std::uint64_t PhotonSimulation::blockCount(std::uint64_t pairs)
 PhotonSimulation::Counts PhotonSimulation::run(const QRectF &at, const QRectF &ar, const QRectF &bt,
                                                const QRectF &br, const LightProfile &light,
                                                double sA, double sB, std::uint64_t pairs,
-                                               std::uint64_t seed, std::uint64_t stream)
-{
-    Counts counts;
-    for (std::uint64_t block = 0; block < blockCount(pairs); ++block)
-        counts += runBlock(at, ar, bt, br, light, sA, sB, pairs, seed, stream, block);
-    return counts;
-}
-
-PhotonSimulation::Counts PhotonSimulation::runBlock(const QRectF &at, const QRectF &ar,
-                                                    const QRectF &bt, const QRectF &br,
-                                                    const LightProfile &light, double sA, double sB,
-                                                    std::uint64_t pairs, std::uint64_t seed,
-                                                    std::uint64_t stream, std::uint64_t block)
-{
-    const std::uint64_t first = block * blockPairs;
-    const std::uint64_t count = first < pairs ? std::min(blockPairs, pairs - first) : 0;
-    Draws draws(seed, stream, block);
-    const Box aliceT(at), aliceR(ar), bobT(bt), bobR(br);
-    // Most photons miss Alice's areas; one test against their bounding box sends them away.
-    const Box alice(std::min(aliceT.left, aliceR.left), std::min(aliceT.top, aliceR.top),
-                    std::max(aliceT.right, aliceR.right), std::max(aliceT.bottom, aliceR.bottom));
-    const Source source(light, alice, uniformHalfSide(at, ar, bt, br));
-
-    std::uint64_t byBits[4] = {0, 0, 0, 0};
-    // Whether a pair with Alice's photon at (x, y) and Bob's at (−x, −y) is a coincidence, and
-    // its bits.
-    const auto coincidence = [&](double x, double y, int &bits) {
-        if (!alice.contains(x, y))
-            return false;
-        const bool inAt = aliceT.contains(x, y), inAr = aliceR.contains(x, y);
-        if (!inAt && !inAr)
-            return false;
-        const bool inBt = bobT.contains(-x, -y), inBr = bobR.contains(-x, -y);
-        if (!inBt && !inBr)
-            return false;
-        // The beam splitter is asked only where a side's two detectors overlap.
-        const int aliceBit = inAt && inAr ? (draws.uniform() < sA ? 0 : 1) : (inAt ? 0 : 1);
-        const int bobBit = inBt && inBr ? (draws.uniform() < sB ? 0 : 1) : (inBt ? 0 : 1);
-        bits = aliceBit * 2 + bobBit;
-        return true;
-    };
-    for (std::uint64_t n = 0; n < count; ++n) {
-        double x, y;
-        if (!source.draw(draws, x, y))
-            continue;
-        // A pair has no first photon: either may reach Alice. Both orders coincide only where
-        // Alice's and Bob's own areas overlap; the pair then counts once.
-        int bits;
-        if (coincidence(x, y, bits) || coincidence(-x, -y, bits))
-            ++byBits[bits];
-    }
-    Counts counts;
-    counts.n00 = byBits[0];
-    counts.n01 = byBits[1];
-    counts.n10 = byBits[2];
-    counts.n11 = byBits[3];
-    counts.pairs = count;
-    return counts;
-}
-
-PhotonSimulation::Counts PhotonSimulation::run(const QRectF &at, const QRectF &ar, const QRectF &bt,
-                                               const QRectF &br, const LightProfile &light,
-                                               double sA, double sB, std::uint64_t pairs,
                                                std::uint64_t seed, std::uint64_t stream,
                                                double pairSpread)
 {
@@ -294,48 +254,45 @@ PhotonSimulation::Counts PhotonSimulation::runBlock(const QRectF &at, const QRec
                                                     std::uint64_t stream, std::uint64_t block,
                                                     double pairSpread)
 {
-    // Without spread no δ is drawn: the same draws, the same counts.
-    if (!(pairSpread > 0))
-        return runBlock(at, ar, bt, br, light, sA, sB, pairs, seed, stream, block);
-
     const std::uint64_t first = block * blockPairs;
     const std::uint64_t count = first < pairs ? std::min(blockPairs, pairs - first) : 0;
     Draws draws(seed, stream, block);
-    const Box aliceT(at), aliceR(ar), bobT(bt), bobR(br);
-    // The ideal point u of a pair whose photon reaches Alice's areas lies within the spread's
-    // reach of them, or −u does; the uniform profile's square widens by as much, so that every
-    // such u can be drawn.
-    const double reach = PairWeight(light, pairSpread).reach();
-    const Box near(std::min(aliceT.left, aliceR.left) - reach,
-                   std::min(aliceT.top, aliceR.top) - reach,
-                   std::max(aliceT.right, aliceR.right) + reach,
-                   std::max(aliceT.bottom, aliceR.bottom) + reach);
-    const Source source(light, near, uniformHalfSide(at, ar, bt, br) + reach);
+    const Detectors detectors{Box(at), Box(ar), Box(bt), Box(br), sA, sB};
+    const Box &aliceT = detectors.aliceT, &aliceR = detectors.aliceR;
+    // Most photons miss Alice's areas; one test against their bounding box sends them away. With
+    // a spread the box widens by its reach: the ideal point u of a pair whose photon reaches
+    // Alice's areas lies within it, or −u does, and the uniform profile's square widens by as
+    // much, so that every such u can be drawn.
+    const bool scatter = pairSpread > 0;
+    const double reach = scatter ? PairWeight(light, pairSpread).reach() : 0;
+    const Box alice(std::min(aliceT.left, aliceR.left) - reach,
+                    std::min(aliceT.top, aliceR.top) - reach,
+                    std::max(aliceT.right, aliceR.right) + reach,
+                    std::max(aliceT.bottom, aliceR.bottom) + reach);
+    const Source source(light, alice, uniformHalfSide(at, ar, bt, br) + reach);
 
     std::uint64_t byBits[4] = {0, 0, 0, 0};
-    // Whether a pair with Alice's photon at a and Bob's at b is a coincidence, and its bits.
-    const auto coincidence = [&](double ax, double ay, double bx, double by, int &bits) {
-        const bool inAt = aliceT.contains(ax, ay), inAr = aliceR.contains(ax, ay);
-        if (!inAt && !inAr)
-            return false;
-        const bool inBt = bobT.contains(bx, by), inBr = bobR.contains(bx, by);
-        if (!inBt && !inBr)
-            return false;
-        const int aliceBit = inAt && inAr ? (draws.uniform() < sA ? 0 : 1) : (inAt ? 0 : 1);
-        const int bobBit = inBt && inBr ? (draws.uniform() < sB ? 0 : 1) : (inBt ? 0 : 1);
-        bits = aliceBit * 2 + bobBit;
-        return true;
-    };
     for (std::uint64_t n = 0; n < count; ++n) {
         double x, y;
-        if (!source.draw(draws, x, y) || (!near.contains(x, y) && !near.contains(-x, -y)))
+        if (!source.draw(draws, x, y))
             continue;
-        // Both photons move by δ / 2 from (u, −u); either may be the one that reaches Alice.
+        // A pair has no first photon: either may reach Alice. Both orders coincide only where
+        // Alice's and Bob's own areas overlap; the pair then counts once.
+        int bits;
+        if (!scatter) {
+            if ((alice.contains(x, y) && detectors.coincidence(x, y, -x, -y, draws, bits))
+                || (alice.contains(-x, -y) && detectors.coincidence(-x, -y, x, y, draws, bits)))
+                ++byBits[bits];
+            continue;
+        }
+        if (!alice.contains(x, y) && !alice.contains(-x, -y))
+            continue;
+        // Both photons move by δ / 2 from (u, −u); without spread no δ is drawn, so the draws
+        // and the counts are those of the model without it.
         const double dx = 0.5 * pairSpread * draws.normal();
         const double dy = 0.5 * pairSpread * draws.normal();
-        int bits;
-        if (coincidence(x + dx, y + dy, dx - x, dy - y, bits)
-            || coincidence(dx - x, dy - y, x + dx, y + dy, bits))
+        if (detectors.coincidence(x + dx, y + dy, dx - x, dy - y, draws, bits)
+            || detectors.coincidence(dx - x, dy - y, x + dx, y + dy, draws, bits))
             ++byBits[bits];
     }
     Counts counts;

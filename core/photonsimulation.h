@@ -58,9 +58,15 @@ public:
     /// N emitted pairs for one placement; sA, sB the sides' scaling factors as computed (the
     /// caller runs it only when they exist). stream: e.g. the row number of a batch or sweep.
     /// The sum of runBlock() over every block.
+    ///
+    /// With pairSpread > 0 (scene units) the partners scatter: each pair's photons land at
+    /// u + δ/2 and −u + δ/2, u drawn as p above and δ ~ N(0, pairSpread² I₂), δ drawn only for
+    /// a u or −u within PairWeight::reach() of Alice's areas. Under the uniform profile u is
+    /// drawn over the square of uniformHalfSide() widened by that reach, so that no pair that
+    /// could reach a detector is left out. 0 draws no δ at all.
     static Counts run(const QRectF &at, const QRectF &ar, const QRectF &bt, const QRectF &br,
                       const LightProfile &light, double sA, double sB, std::uint64_t pairs,
-                      std::uint64_t seed, std::uint64_t stream);
+                      std::uint64_t seed, std::uint64_t stream, double pairSpread = 0);
 
     /// Under the uniform profile, the half side of the square the pairs are emitted over: the
     /// scene's, ConeGeometry::sceneHalfSide, or the least that holds all four areas and their
@@ -71,18 +77,6 @@ public:
     /// Block `block` (from 0, below blockCount(pairs)) of the N pairs run() draws.
     static Counts runBlock(const QRectF &at, const QRectF &ar, const QRectF &bt, const QRectF &br,
                            const LightProfile &light, double sA, double sB, std::uint64_t pairs,
-                           std::uint64_t seed, std::uint64_t stream, std::uint64_t block);
-
-    /// run() for pairs whose partners scatter by pairSpread ≥ 0 (scene units): each pair's
-    /// photons land at u + δ/2 and −u + δ/2, u drawn as p above and δ ~ N(0, pairSpread² I₂),
-    /// δ drawn only for a u or −u within PairWeight::reach() of Alice's areas. Under the uniform
-    /// profile u is drawn over the square of uniformHalfSide() widened by that reach, so that no
-    /// pair that could reach a detector is left out. 0 gives run()'s counts, to the last pair.
-    static Counts run(const QRectF &at, const QRectF &ar, const QRectF &bt, const QRectF &br,
-                      const LightProfile &light, double sA, double sB, std::uint64_t pairs,
-                      std::uint64_t seed, std::uint64_t stream, double pairSpread);
-    static Counts runBlock(const QRectF &at, const QRectF &ar, const QRectF &bt, const QRectF &br,
-                           const LightProfile &light, double sA, double sB, std::uint64_t pairs,
                            std::uint64_t seed, std::uint64_t stream, std::uint64_t block,
-                           double pairSpread);
+                           double pairSpread = 0);
 };
