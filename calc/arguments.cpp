@@ -5,6 +5,7 @@
 #include "calc/numberreading.h"
 #include "calc/plot/plotfile.h"
 #include "calc/workerpool.h"
+#include "core/pairweight.h"
 #include "core/placementtext.h"
 
 #include <QCommandLineParser>
@@ -335,7 +336,7 @@ std::optional<Refusal> readPairSpread(const Options &o, Arguments &a)
     double sigma = 0;
     if (!NumberReading::read(o.parser.value(o.pairSpread), QString(), sigma, error))
         return Refusal{o.withValue(o.pairSpread), error};
-    if (!(sigma >= 0))
+    if (!PairWeight::spreadAllowed(sigma))
         return Refusal{o.withValue(o.pairSpread), Errors::pairSpreadNegative()};
     if (sigma > 0 && a.settings.wantsBudget())
         return Refusal{o.withValue(o.pairSpread), Errors::pairSpreadWithBudget()};

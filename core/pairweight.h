@@ -4,6 +4,8 @@
 
 #include <QRectF>
 
+#include <cmath>
+
 /// The weight of photon pairs whose partners scatter. An ideal pair lands at (u, −u), u drawn
 /// from the light profile; both photons then move by δ / 2 with δ ~ N(0, σ² I₂), so that the
 /// pair's density over the two planes is I(|p1 − p2| / 2) φ_σ(p1 + p2).
@@ -23,6 +25,10 @@ public:
     PairWeight(const LightProfile &light, double sigma);
 
     double sigma() const { return m_sigma; }
+
+    /// Whether σ is a spread the model takes: finite and at least 0. kfaktor-calc, the Python
+    /// module and a pasted placement line all ask this.
+    static bool spreadAllowed(double sigma) { return sigma >= 0 && std::isfinite(sigma); }
 
     /// W(g, h); 0 when either rectangle is empty. With σ = 0 the light of g ∩ h reflected.
     /// Under the uniform profile in closed form, to a relative 1e-9 or better; under a ring by

@@ -1,6 +1,7 @@
 #include "core/placementtext.h"
 
 #include "core/numbertext.h"
+#include "core/pairweight.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -129,7 +130,7 @@ std::optional<PlacementText::Reading> PlacementText::read(const QString &text, P
             return std::nullopt;
         if (const auto spread = optionValue(words, i, QLatin1String("--pair-spread"), p, missing)) {
             double value = 0;
-            if (parse(*spread, value) != NumberText::Parse::Ok || !(value >= 0))
+            if (parse(*spread, value) != NumberText::Parse::Ok || !PairWeight::spreadAllowed(value))
                 return fail(Problem::Kind::PairSpread, *spread);
             reading.pairSpread = value;
             continue;

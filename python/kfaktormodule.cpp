@@ -6,6 +6,7 @@
 #include "calc/outcome.h"
 #include "calc/parallelrows.h"
 #include "calc/workerpool.h"
+#include "core/pairweight.h"
 #include "python/lightargument.h"
 #include "python/messagetable.h"
 #include "python/placementcolumns.h"
@@ -104,7 +105,7 @@ unsigned readThreads(const std::optional<long long> &threads)
 /// The spread of a pair's partners, kfaktor-calc's --pair-spread: finite and at least 0.
 double readPairSpread(double pairSpread)
 {
-    if (!(pairSpread >= 0) || !std::isfinite(pairSpread))
+    if (!PairWeight::spreadAllowed(pairSpread))
         throw py::value_error("pair_spread must be a finite number of at least 0");
     return pairSpread;
 }
