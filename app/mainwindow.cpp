@@ -3,6 +3,7 @@
 #include "app/setupchange.h"
 #include "ui_mainwindow.h"
 
+#include "core/detectorarea.h"
 #include "core/kfactorcalculation.h"
 #include "core/lightprofile.h"
 #include "core/placementtext.h"
@@ -383,7 +384,7 @@ QString MainWindow::placementProblem(const Placement &placement) const
         const Detector &d = placement.detectors[i];
         const QString code = QLatin1String(Placement::code(i));
         for (const auto &[axis, value] : {std::pair{"x", d.x}, std::pair{"y", d.y}}) {
-            if (value < -1000 || value > 1000)
+            if (value < -centreLimit || value > centreLimit)
                 return tr("%1: %2 = %3 liegt nicht zwischen -1000 und 1000.")
                     .arg(code, QLatin1String(axis), shortest(value));
         }

@@ -14,6 +14,9 @@
 constexpr std::array<double, 5> detectorSides{20, 25, 30, 35, 40};
 constexpr double defaultDetectorSide = 30;
 
+/// How far from the axis a typed or pasted centre coordinate may lie, either way.
+constexpr double centreLimit = 1000;
+
 /// The active area of a detector of the given size whose centre is centre.
 inline QRectF areaAroundCentre(const QPointF &centre, const QSizeF &size)
 {

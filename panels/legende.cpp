@@ -53,7 +53,7 @@ legende::legende(QWidget *parent) : QWidget(parent), ui(new Ui::legende)
     paintSwatch(ui->fbt, farbeBt);
     paintSwatch(ui->fbr, farbeBr);
 
-    auto *validator = new LenientDoubleValidator(-1000, 1000, 4, this);
+    auto *validator = new LenientDoubleValidator(-centreLimit, centreLimit, 4, this);
     committer = new FieldCommitter(this);
     refusalCue =
         new RefusalCue([this](const QLineEdit *field) { return refusalReason(field); }, this);
