@@ -170,6 +170,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     }
     connect(spreads, &QActionGroup::triggered, this, &MainWindow::choosePairSpread);
     connect(kegel, &Kegel::budgetReady, this, &MainWindow::takeBudget);
+    connect(kegel, &Kegel::budgetRequested, this, &MainWindow::awaitBudget);
 
     connect(sidePanel, &legende::atnpos, kegel, &Kegel::nposat);
     connect(sidePanel, &legende::arnpos, kegel, &Kegel::nposar);
@@ -468,14 +469,19 @@ void MainWindow::pastePlacement()
 
 void MainWindow::chooseTolerance(QAction *entry)
 {
-    budget.reset();
     kegel->setTolerance(entry->data().toDouble());
-    showTolerance();
+    awaitBudget();
 }
 
 void MainWindow::takeBudget(const ErrorBudget::Result &result)
 {
     budget = result;
+    showTolerance();
+}
+
+void MainWindow::awaitBudget()
+{
+    budget.reset();
     showTolerance();
 }
 

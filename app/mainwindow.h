@@ -54,6 +54,8 @@ private Q_SLOTS:
     void choosePairSpread(QAction *entry);
     /// Keeps the budget the view worked out for the line below the light's.
     void takeBudget(const ErrorBudget::Result &result);
+    /// Forgets the budget of a placement the view no longer shows, until the new one is ready.
+    void awaitBudget();
     /// Puts the kfaktor-calc command for the current placement and light on the clipboard.
     void copyPlacement();
     /// Sets the placement and light of a kfaktor-calc command on the clipboard, or says why the

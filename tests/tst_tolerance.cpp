@@ -211,21 +211,44 @@ private Q_SLOTS:
         QCOMPARE(note()->text(), line);
     }
 
-    // Only the budget of the latest placement is shown, however often it changed meanwhile.
+    // Only the budget of the latest placement is shown, however often it changed meanwhile: once
+    // the placement moves, the line of the one before gives way to "computing" until the new
+    // answer is there.
     void latestChangeWins()
     {
         trigger("actionGaussianRing");
         placePairs(200);
         trigger("actionTolerance1");
+        QTRY_COMPARE(note()->text(), englishLine(QStringLiteral("1"), expected(1)));
+        const QString computing = QStringLiteral("Tolerance ±1: computing …");
         for (double y : {3.0, 6.0, 9.0}) {
+            const QString before = note()->text();
             kegel()->nposat(QRectF(-200, y, 30, 30));
             QVERIFY(waitUntilIdle(*kegel()));
+            const QString now = englishLine(QStringLiteral("1"), expected(1));
+            QVERIFY(now != before);
+            // On a busy machine the new answer may be there already; an old one never.
+            QVERIFY2(note()->text() == computing || note()->text() == now,
+                     qPrintable(note()->text()));
         }
-        QCOMPARE(note()->text(), QStringLiteral("Tolerance ±1: computing …"));
         QTRY_COMPARE(note()->text(), englishLine(QStringLiteral("1"), expected(1)));
         // And it stays: no answer to an earlier question arrives late.
         QTest::qWait(400);
         QCOMPARE(note()->text(), englishLine(QStringLiteral("1"), expected(1)));
+    }
+
+    // A tick that leaves the placement as it was, a centre typed again say, asks nothing new: the
+    // answer stands.
+    void unchangedPlacementKeepsItsLine()
+    {
+        placePairs(100);
+        trigger("actionTolerance05");
+        const QString line = englishLine(QStringLiteral("0.5"), expected(0.5));
+        QTRY_COMPARE(note()->text(), line);
+        kegel()->nposat(QRectF(-100, 0, 30, 30));
+        QVERIFY(kegel()->tickScheduled());
+        QVERIFY(waitUntilIdle(*kegel()));
+        QCOMPARE(note()->text(), line);
     }
 
     void lineFollowsTheLanguage()

@@ -12,13 +12,17 @@ BudgetWorker::~BudgetWorker()
     pool.waitForDone();
 }
 
-void BudgetWorker::request(const std::array<QRectF, 4> &areas, const LightProfile &light,
+bool BudgetWorker::request(const std::array<QRectF, 4> &areas, const LightProfile &light,
                            double sigma)
 {
+    const Question question{areas, light, sigma};
+    if (asked == question)
+        return false;
     drop();
+    asked = question;
     stop = std::make_shared<std::atomic<bool>>(false);
-    const quint64 question = latest;
-    pool.start([this, areas, light, sigma, stop = stop, question] {
+    const quint64 number = latest;
+    pool.start([this, areas, light, sigma, stop = stop, number] {
         ErrorBudget::Settings settings;
         settings.stop = stop.get();
         const ErrorBudget::Result result =
@@ -28,12 +32,13 @@ void BudgetWorker::request(const std::array<QRectF, 4> &areas, const LightProfil
         // The destructor waits for this job, so the worker is still there to post to.
         QMetaObject::invokeMethod(
             this,
-            [this, result, question] {
-                if (question == latest)
+            [this, result, number] {
+                if (number == latest)
                     Q_EMIT ready(result);
             },
             Qt::QueuedConnection);
     });
+    return true;
 }
 
 void BudgetWorker::drop()
@@ -41,5 +46,6 @@ void BudgetWorker::drop()
     if (stop)
         stop->store(true);
     stop.reset();
+    asked.reset();
     ++latest;
 }

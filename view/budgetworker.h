@@ -10,10 +10,11 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <optional>
 
 /// Computes the error budget of the view's placement on a thread of its own, so that dragging
 /// and typing never wait for it. A new question drops the one asked before: its draws stop at
-/// the next one, and its answer is never delivered.
+/// the next one, and its answer is never delivered. The question asked last is not asked again.
 class BudgetWorker : public QObject
 {
     Q_OBJECT
@@ -23,9 +24,10 @@ public:
     ~BudgetWorker() override;
 
     /// The budget of the detectors' scene rectangles at tolerance `sigma` for each centre
-    /// coordinate and for the axis, under `light`.
-    void request(const std::array<QRectF, 4> &areas, const LightProfile &light, double sigma);
-    /// Drops the question being worked on, if any.
+    /// coordinate and for the axis, under `light`. False, and nothing asked, when it is the
+    /// question asked last, whose answer is then on its way or given.
+    bool request(const std::array<QRectF, 4> &areas, const LightProfile &light, double sigma);
+    /// Drops the question being worked on, if any, and forgets the last one.
     void drop();
 
 Q_SIGNALS:
@@ -33,7 +35,20 @@ Q_SIGNALS:
     void ready(const ErrorBudget::Result &result);
 
 private:
+    struct Question
+    {
+        std::array<QRectF, 4> areas;
+        LightProfile light;
+        double sigma;
+
+        bool operator==(const Question &other) const
+        {
+            return areas == other.areas && light == other.light && sigma == other.sigma;
+        }
+    };
+
     QThreadPool pool;
+    std::optional<Question> asked;
     std::shared_ptr<std::atomic<bool>> stop;
     quint64 latest = 0;
 };

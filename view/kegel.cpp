@@ -221,10 +221,11 @@ void Kegel::setTolerance(double sigma)
 
 void Kegel::requestBudget()
 {
-    if (tolerance > 0)
-        budgetWorker->request({at->sceneBoundingRect(), ar->sceneBoundingRect(),
-                               bt->sceneBoundingRect(), br->sceneBoundingRect()},
-                              light, tolerance);
+    if (tolerance > 0
+        && budgetWorker->request({at->sceneBoundingRect(), ar->sceneBoundingRect(),
+                                  bt->sceneBoundingRect(), br->sceneBoundingRect()},
+                                 light, tolerance))
+        Q_EMIT budgetRequested();
 }
 
 void Kegel::clearSensitivities()

@@ -92,6 +92,9 @@ Q_SIGNALS:
     void fehler(QString fehler);
     /// The error budget of the placement the last update tick saw, once it is ready.
     void budgetReady(const ErrorBudget::Result &result);
+    /// An update tick asked for the budget of a placement, light or tolerance other than the
+    /// last: what budgetReady gave before no longer holds.
+    void budgetRequested();
     /// An update tick has applied its corrections and reported the detectors.
     void settled();
 
