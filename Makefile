@@ -98,7 +98,7 @@ bench: build
 	QT_QPA_PLATFORM=offscreen ./$(BUILD_DIR)/bench/bench_kfactor
 	./$(BUILD_DIR)/bench/startup_compare $(BUILD_DIR)/bench/startup_kfaktor $(BUILD_DIR)/bench/startup_empty 15
 	./$(BUILD_DIR)/bench/calc_throughput $(BUILD_DIR)/calc/kfaktor-calc $(BUILD_DIR)/bench/calc_floor 5
-	./$(BUILD_DIR)/bench/calc_peers $(BUILD_DIR)/calc/kfaktor-calc $(PYTHON) bench/numpy_peer.py 3
+	./$(BUILD_DIR)/bench/calc_peers $(BUILD_DIR)/calc/kfaktor-calc $(BUILD_DIR)/bench/calc_floor $(PYTHON) bench/numpy_peer.py 3
 	PYTHONPATH=$(BUILD_DIR)/python $(PYTHON) bench/python_compute.py \
 		$(BUILD_DIR)/bench/core_rows $(BUILD_DIR)/calc/kfaktor-calc 5
 

@@ -4,8 +4,11 @@
 // thread to two and the ratios to numpy, after checking that both give the same answers: K
 // within 1e-9 on every placement the model can handle, and counts that agree within their
 // statistical error. numpy's light is timed with the least Gauss-Legendre order that meets the
-// 1e-9 and with one a physicist might take to be safe, since the ratio depends on that choice. numpy runs on one core whatever it is given; its time is that of its
-// computation alone, reading and writing left out, which favours it.
+// 1e-9 and with one a physicist might take to be safe, since the ratio depends on that choice.
+// numpy runs on one core whatever it is given. The ratios take numpy's computation alone,
+// reading and writing left out, which favours it; so the light's job also prints numpy's whole
+// run and kfaktor-calc's floor (calc_floor: the same CSV read and as many numbers written, and
+// nothing else), the least any whole run of kfaktor-calc can take.
 #include "childrun.h"
 
 #include <cmath>
@@ -117,13 +120,21 @@ Timing timed(const std::vector<std::string> &command, const std::string &output,
     return {median(wall), median(cpu)};
 }
 
-/// numpy's own time for its computation, the last line it prints; median of runs runs.
-Timing numpy(const std::vector<std::string> &command, const std::string &folder, int runs)
+/// numpy's own time for its computation, the last line it prints, and its whole run's.
+struct PeerTiming
+{
+    Timing computation, whole;
+};
+
+/// Median times of runs runs of numpy's command.
+PeerTiming numpy(const std::vector<std::string> &command, const std::string &folder, int runs)
 {
     const std::string said = folder + "/numpy.out";
-    std::vector<double> wall, cpu;
+    std::vector<double> wall, cpu, wholeWall, wholeCpu;
     for (int i = 0; i < runs; ++i) {
-        runChild(command, "/dev/null", said.c_str());
+        const ChildRun run = runChild(command, "/dev/null", said.c_str());
+        wholeWall.push_back(run.seconds);
+        wholeCpu.push_back(run.cpuSeconds);
         double w = 0, c = 0;
         if (std::sscanf(lines(said).back().c_str(), "%lf,%lf", &w, &c) != 2) {
             std::fprintf(stderr, "%s said no time\n", command[1].c_str());
@@ -132,7 +143,7 @@ Timing numpy(const std::vector<std::string> &command, const std::string &folder,
         wall.push_back(w);
         cpu.push_back(c);
     }
-    return {median(wall), median(cpu)};
+    return {{median(wall), median(cpu)}, {median(wholeWall), median(wholeCpu)}};
 }
 
 void row(const char *name, const Timing &t)
@@ -143,12 +154,13 @@ void row(const char *name, const Timing &t)
 
 int main(int argc, char **argv)
 {
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: %s KFAKTOR-CALC PYTHON NUMPY-PEER [RUNS]\n", argv[0]);
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: %s KFAKTOR-CALC CALC-FLOOR PYTHON NUMPY-PEER [RUNS]\n",
+                     argv[0]);
         return 2;
     }
-    const std::string tool = argv[1], python = argv[2], peer = argv[3];
-    const int runs = argc > 4 ? std::max(1, std::atoi(argv[4])) : 3;
+    const std::string tool = argv[1], floor = argv[2], python = argv[3], peer = argv[4];
+    const int runs = argc > 5 ? std::max(1, std::atoi(argv[5])) : 3;
 
     char folderTemplate[] = "/tmp/kfaktor-calc-peers.XXXXXX";
     if (!mkdtemp(folderTemplate)) {
@@ -174,10 +186,11 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "one and two threads wrote different tables\n");
         return 1;
     }
+    const Timing floorLight = timed({floor, "batch", input}, theirs, runs);
     // numpy's rule of the least order that meets the accuracy, and of one taken to be safe.
     const std::vector<double> k = column(lines(one), "k");
     double worst[2] = {0, 0};
-    Timing peerLight[2];
+    PeerTiming peerLight[2];
     long compared = 0;
     std::vector<long> usable;
     for (int o = 0; o < 2; ++o) {
@@ -223,7 +236,8 @@ int main(int argc, char **argv)
         return 1;
     }
     const Timing peerPhotons =
-        numpy({python, peer, "photons", few, theirs, "--pairs", photonPairs}, folder, 1);
+        numpy({python, peer, "photons", few, theirs, "--pairs", photonPairs}, folder, 1)
+            .computation;
     const std::vector<std::string> ourCounts = lines(one), peerCounts = lines(theirs);
     const std::vector<double> kSim = column(ourCounts, "k_sim"), se = column(ourCounts, "k_sim_se"),
                               peerKSim = column(peerCounts, "k_sim");
@@ -239,14 +253,22 @@ int main(int argc, char **argv)
                 placements);
     row("kfaktor-calc --threads 1", calc1);
     row("kfaktor-calc --threads 2", calc2);
-    row("numpy, order 10, its computation", peerLight[0]);
-    row("numpy, order 16, its computation", peerLight[1]);
+    row("numpy, order 10, its computation", peerLight[0].computation);
+    row("numpy, order 16, its computation", peerLight[1].computation);
+    row("numpy, order 10, its whole run", peerLight[0].whole);
+    row("calc_floor, reading and writing", floorLight);
     std::printf("  scaling from 1 to 2 threads: %.2f x\n", calc1.wall / calc2.wall);
     for (int o = 0; o < 2; ++o)
         std::printf("  numpy of order %s / kfaktor-calc: %.1f x on 1 thread, %.1f x on 2 (wall); "
                     "K within %.1e\n",
-                    orders[o], peerLight[o].wall / calc1.wall, peerLight[o].wall / calc2.wall,
-                    worst[o]);
+                    orders[o], peerLight[o].computation.wall / calc1.wall,
+                    peerLight[o].computation.wall / calc2.wall, worst[o]);
+    std::printf("  whole runs, numpy of order 10 / kfaktor-calc: %.1f x on 1 thread, %.1f x on 2\n",
+                peerLight[0].whole.wall / calc1.wall, peerLight[0].whole.wall / calc2.wall);
+    std::printf("  5 x and 10 x numpy's computation (order 10) leave %.3f s and %.3f s for a whole "
+                "run; the floor alone takes %.3f s\n",
+                peerLight[0].computation.wall / 5, peerLight[0].computation.wall / 10,
+                floorLight.wall);
     std::printf("  on the %ld placements with a K\n", compared);
     std::printf("%d placements x %s photon pairs under gauss:200:30          wall s     CPU s\n",
                 photonPlacements, photonPairs);

@@ -13,6 +13,7 @@
 
 namespace {
 constexpr std::size_t chunkSize = 1 << 20;
+constexpr std::size_t bufferSize = PlacementReader::maxLineLength + 2 * chunkSize;
 
 /// Whether a line holds nothing but blanks, or one empty field.
 bool isBlankLine(std::string_view line, std::string &scratch)
@@ -66,13 +67,13 @@ const char *misspelledColumn(std::string_view name)
 } // namespace
 
 PlacementReader::PlacementReader(int descriptor)
-    : descriptor(descriptor), buffer(maxLineLength + 2 * chunkSize)
+    : descriptor(descriptor), buffer(new char[bufferSize])
 {}
 
 PlacementReader::Line PlacementReader::nextLine(std::string_view &line)
 {
     for (;;) {
-        const char *start = buffer.data() + begin;
+        const char *start = buffer.get() + begin;
         const std::size_t available = end - begin;
         const void *newline = std::memchr(start, '\n', std::min(available, maxLineLength + 1));
         if (newline) {
@@ -93,10 +94,10 @@ PlacementReader::Line PlacementReader::nextLine(std::string_view &line)
             break;
         }
         // Keep the unfinished line, which is shorter than the limit, and read on behind it.
-        std::memmove(buffer.data(), start, available);
+        std::memmove(buffer.get(), start, available);
         end = available;
         begin = 0;
-        const ssize_t got = ::read(descriptor, buffer.data() + end, buffer.size() - end);
+        const ssize_t got = ::read(descriptor, buffer.get() + end, bufferSize - end);
         if (got < 0) {
             if (errno == EINTR)
                 continue;

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,7 +65,8 @@ private:
     Status lineFailure(Line line);
 
     int descriptor;
-    std::vector<char> buffer;
+    /// Left uninitialised: a short input touches only the pages it fills.
+    std::unique_ptr<char[]> buffer;
     std::size_t begin = 0;
     std::size_t end = 0;
     bool atEof = false;
